@@ -383,7 +383,12 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
             continue;
         const QString quien = f.nombre.isEmpty() ? Rut.trimmed() : f.nombre;
         const QString fecha = f.fecha.toString(QStringLiteral("dd/MM/yyyy"));
-        const QString donde = MesDeAno(f.fecha.year(), f.fecha.month());
+        // A settlement is deleted and saved in its own month: one before the
+        // working month is reached by reopening it.
+        const bool otroMes = f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum;
+        const QString donde = MesDeAno(f.fecha.year(), f.fecha.month())
+                              + (otroMes ? QStringLiteral(", abierto con \"Modificar Meses Anteriores\" del menú Herramientas si está cerrado")
+                                         : QString());
         if (cambio == CambioPrestamo::Nuevo)
             throw ErrorPrestamo(QStringLiteral("El préstamo de %1 tiene una cuota en el mes del finiquito del %2, que ya está "
                                                "grabado con la Liquidación de Sueldo de ese mes sin ella. Para ingresarlo, "

@@ -1569,6 +1569,10 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
     } else {
         QVERIFY2(h.fallo.contains(QStringLiteral("finiquito del ") + nombrado), qPrintable(paso + ": " + h.fallo));
         QVERIFY2(h.fallo.contains(QStringLiteral("PEREZ SOTO JUAN")), qPrintable(h.fallo));
+        // Deleted and saved in its own month: one closed is opened first.
+        const QDate d = Historia::fecha(nombrado);
+        QCOMPARE(h.fallo.contains(QStringLiteral("\"Modificar Meses Anteriores\"")),
+                 d.month() != estado::Periodo.MesNum || d.year() != estado::Periodo.AnoNum);
         QCOMPARE(h.cuentas(), libro);
     }
     for (const QString &p : despues) {

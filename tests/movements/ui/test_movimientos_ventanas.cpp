@@ -484,15 +484,15 @@ void TestMovimientosVentanas::eliminaPrestamo()
     // A stored settlement took its last instalment: the list says so before
     // asking, and deletes nothing even when the answer would be yes.
     db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_CUOTAS) values "
-                                   "('01111111-1', 'PEREZ SOTO JUAN', '2004-05-31', '1:03/3:06/2004:1000')")
+                                   "('01111111-1', 'PEREZ SOTO JUAN', '2004-04-30', '1:03/3:06/2004:1000')")
         .ejecuta();
-    db::Consulta(e.ano, "update DETPREST set DET_PAGADO = 'SI', DET_TOMA = 'F:2004-05-31' where DET_CUOTA = '03/3'").ejecuta();
+    db::Consulta(e.ano, "update DETPREST set DET_PAGADO = 'SI', DET_TOMA = 'F:2004-04-30' where DET_CUOTA = '03/3'").ejecuta();
     e.entorno.mensajes().responde(IdYes);
     QTest::keyClick(lista.grilla(), Qt::Key_Delete);
     QVERIFY2(e.entorno.mensajes().ultimo().startsWith("El préstamo 1 de PEREZ SOTO JUAN es del empleo que termina el finiquito "
-                                                      "del 31/05/2004"),
+                                                      "del 30/04/2004"),
              qPrintable(e.entorno.mensajes().ultimo()));
-    QVERIFY(e.entorno.mensajes().ultimo().contains("Para eliminarlo, elimine primero el finiquito (Finiquitos, en mayo de 2004)"));
+    QVERIFY(e.entorno.mensajes().ultimo().contains("Para eliminarlo, elimine primero el finiquito (Finiquitos, en abril de 2004)"));
     QCOMPARE(lista.modelo()->rowCount(), 1);
     QCOMPARE(LeeCuotasPrestamo(e.ano, "01111111-1", 1).size(), 3);
 }
