@@ -160,4 +160,14 @@ QStringList LineasReingresosGuardados(const QString &carpetaDatos, const QString
     return r;
 }
 
+QString AvisoReingresosGuardados(const QStringList &lineas)
+{
+    if (lineas.isEmpty())
+        return {};
+    return QStringLiteral("Un mes guarda un solo registro por trabajador. La versión anterior guardó un finiquito y un nuevo "
+                          "ingreso del mismo trabajador en un mismo mes: el mes guarda el registro del nuevo ingreso, y los "
+                          "días del finiquito no están en ningún registro anual, formulario 1887 ni certificado.\r")
+        + lineas.join(QStringLiteral("\r"));
+}
+
 } // namespace finiquitos

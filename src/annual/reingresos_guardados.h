@@ -39,4 +39,9 @@ QList<ReingresoGuardado> ReingresosGuardados(const QString &carpetaDatos, const 
 // «F/ 1887 Meses Anteriores»; empty when there is none.
 QStringList LineasReingresosGuardados(const QString &carpetaDatos, const QString &carpetaEmpresa);
 
+// What the clerk is told of those lines (of one company or several), as
+// the table update and the restore of an older archive say it; empty when
+// there is none.
+QString AvisoReingresosGuardados(const QStringList &lineas);
+
 } // namespace finiquitos

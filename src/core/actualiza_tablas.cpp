@@ -910,15 +910,8 @@ void nombraReingresos(const QStringList &empresas)
             // A company that cannot be read is named by the start on its own.
         }
     }
-    if (lineas.isEmpty())
-        return;
-    MensajeConTitulo(QStringLiteral("Atención !"),
-                     QStringLiteral("Un mes guarda un solo registro por trabajador. La versión anterior guardó un finiquito y "
-                                    "un nuevo ingreso del mismo trabajador en un mismo mes: el mes guarda el registro del "
-                                    "nuevo ingreso, y los días del finiquito no están en ningún registro anual, formulario "
-                                    "1887 ni certificado.\r")
-                         + lineas.join(QStringLiteral("\r")),
-                     TipoMensaje::Informacion);
+    if (!lineas.isEmpty())
+        MensajeConTitulo(QStringLiteral("Atención !"), finiquitos::AvisoReingresosGuardados(lineas), TipoMensaje::Informacion);
 }
 
 } // namespace
