@@ -1471,11 +1471,21 @@ QString MensajeOtroEmpleo(const QDate &ingreso, const QDate &fecha)
 {
     const QString formato = QStringLiteral("dd/MM/yyyy");
     const QDate siguiente = QDate(fecha.year(), fecha.month(), 1).addMonths(1);
-    return QStringLiteral("El registro del trabajador en este mes es el de su ingreso del %1, posterior a la fecha del "
-                          "finiquito, %2: un mes guarda un solo registro por trabajador. El finiquito no se grabó y ese "
-                          "registro no cambió. Deje en Personal el registro de este mes con el empleo que el finiquito "
-                          "termina, e ingrese el nuevo empleo desde el %3.")
-        .arg(ingreso.toString(formato), fecha.toString(formato), siguiente.toString(formato));
+    const QString cuando = ingreso == fecha ? QStringLiteral("del mismo día del finiquito, %2, sin esa fecha de retiro")
+                                            : QStringLiteral("posterior a la fecha del finiquito, %2");
+    return QStringLiteral("El registro del trabajador en este mes es el de su ingreso del %1, %2: un mes guarda un solo "
+                          "registro por trabajador. El finiquito no se grabó y ese registro no cambió. Deje en Personal el "
+                          "registro de este mes con el empleo que el finiquito termina, e ingrese el nuevo empleo desde el %3.")
+        .arg(ingreso.toString(formato), cuando.arg(fecha.toString(formato)), siguiente.toString(formato));
+}
+
+QString MensajeAntesDelIngreso(const QDate &ingreso, const QDate &fecha)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("La fecha del finiquito, %1, es anterior a la fecha de ingreso del trabajador, %2: un finiquito "
+                          "termina el empleo que comienza en esa fecha. El finiquito no se grabó. Ingrese una fecha de "
+                          "retiro desde el %2, o corrija la fecha de ingreso en Personal.")
+        .arg(fecha.toString(formato), ingreso.toString(formato));
 }
 
 EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
@@ -1508,7 +1518,7 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
     }
     if (r.fechaIngreso.isValid() && r.fechaIngreso > r.fecha) {
         r.resultado = EleccionEmpleado::OtroEmpleo;
-        r.mensaje = MensajeOtroEmpleo(r.fechaIngreso, r.fecha);
+        r.mensaje = MensajeAntesDelIngreso(r.fechaIngreso, r.fecha);
         return r;
     }
     r.prestamo = SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, r.fecha);
@@ -1580,9 +1590,17 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     // The month's record is this settlement's employment only when it
     // began on or before the settlement's date: a later hire is another
     // employment, whose record its retirement date would end.
+    // A stored settlement whose month's record was then hired on its own
+    // day, without its retirement date, is another employment's record too.
     const QDate ingresoMes = ingresoDelEmpleo(empresa, Mes, f.rut);
     if (ingresoMes.isValid() && ingresoMes > f.fecha)
-        throw db::ErrorBaseDatos(MensajeOtroEmpleo(ingresoMes, f.fecha));
+        throw db::ErrorBaseDatos(existe ? MensajeOtroEmpleo(ingresoMes, f.fecha) : MensajeAntesDelIngreso(ingresoMes, f.fecha));
+    if (existe && ingresoMes == f.fecha) {
+        db::Consulta ret(empresa, QStringLiteral("select PER_FECRET from mes.personal where PER_NUMRUT = :rut"));
+        ret.param(QStringLiteral("rut"), f.rut).abre();
+        if (!ret.eof() && ret.fecha(QStringLiteral("PER_FECRET")) != f.fecha)
+            throw db::ErrorBaseDatos(MensajeOtroEmpleo(ingresoMes, f.fecha));
+    }
     db::Consulta w(empresa);
     if (!existe && prestamos) {
         // The instalments settled are the ones open now, each with its

@@ -150,11 +150,16 @@ QDate FechaRetiroRegistrada(const QString &rut);
 // worker is a later employment, hired on `ingreso`: its retirement date
 // would end that one. Names the first hire date the program takes for it.
 QString MensajeOtroEmpleo(const QDate &ingreso, const QDate &fecha);
+// Why a new settlement on `fecha` is refused when the worker's record was
+// hired on `ingreso`, after it: no employment of that record ends before
+// it began. Names the hire date and the way (another date, or the hire
+// date corrected).
+QString MensajeAntesDelIngreso(const QDate &ingreso, const QDate &fecha);
 
 // Reads the employee of the working month, replaces the date by the
 // record's retirement date when it holds one, refuses a duplicate, a
-// date outside the working month (year and month) and a record of a later
-// employment (OtroEmpleo), and reads the loans.
+// date outside the working month (year and month) and a date before the
+// record's hire date (OtroEmpleo), and reads the loans.
 EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada);
 
 // Held by a save that may change a worker's retirement date in the working

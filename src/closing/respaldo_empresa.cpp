@@ -1,5 +1,7 @@
 #include "closing/respaldo_empresa.h"
 
+#include "annual/reingresos_guardados.h"
+
 
 #include "core/actualiza_tablas.h"
 #include "core/bases_escritas.h"
@@ -1539,8 +1541,15 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     // the company as it was and the company put in place is one every
     // screen can use.
     int actualizadas = 0;
+    QString reingresos;
     try {
+        const bool empresaAnterior = actualiza::VersionCarpeta(arbol) < actualiza::VersionEsquema;
         actualizadas = actualizaTablasDeEtapa(arbol, sigueViva);
+        // Named with the update that records the company's version, as the
+        // start names them: once.
+        if (empresaAnterior && actualiza::VersionCarpeta(arbol) >= actualiza::VersionEsquema)
+            reingresos = finiquitos::AvisoReingresosGuardados(finiquitos::LineasReingresosGuardados(estado::CarpetaDatos, arbol));
+        db::cierraConexionesBajo(arbol);
     } catch (const db::ErrorBaseDatos &e) {
         db::cierraConexionesBajo(arbol);
         r.mensaje = nadaRecuperado + QStringLiteral("Las tablas del respaldo no se pudieron actualizar a esta versión del "
@@ -1664,6 +1673,8 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     if (actualizadas > 0)
         r.mensaje += (r.mensaje.isEmpty() ? QString() : QStringLiteral("\r"))
             + QStringLiteral("El respaldo era de una versión anterior del programa: sus tablas se actualizaron a esta versión.");
+    if (!reingresos.isEmpty())
+        r.mensaje += (r.mensaje.isEmpty() ? QString() : QStringLiteral("\r")) + reingresos;
     if (!sinTerminar.isEmpty())
         r.mensaje += (r.mensaje.isEmpty() ? QString() : QStringLiteral("\r")) + sinTerminar;
     return r;

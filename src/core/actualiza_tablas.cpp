@@ -1,6 +1,8 @@
 #include "core/actualiza_tablas.h"
 #include "core/listas_previred.h"
 
+#include "annual/reingresos_guardados.h"
+
 #include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
@@ -885,6 +887,33 @@ bool empresasAlDia()
     return true;
 }
 
+// The settlements and re-hires of one worker in one month the companies
+// updated now hold (an earlier version took them), named once: the
+// company's version is recorded with its update.
+QStringList empresasPorActualizar(const QList<CarpetaDelArbol> &arbol)
+{
+    QStringList r;
+    for (const CarpetaDelArbol &c : arbol)
+        if (c.nivel == Nivel::Empresa && VersionCarpeta(c.ruta) < VersionEsquema)
+            r.append(c.ruta);
+    return r;
+}
+
+void nombraReingresos(const QStringList &empresas)
+{
+    QStringList lineas;
+    for (const QString &e : empresas) {
+        try {
+            if (VersionCarpeta(e) >= VersionEsquema)
+                lineas += finiquitos::LineasReingresosGuardados(estado::CarpetaDatos, e);
+        } catch (const db::ErrorBaseDatos &) {
+            // A company that cannot be read is named by the start on its own.
+        }
+    }
+    if (!lineas.isEmpty())
+        MensajeConTitulo(QStringLiteral("Atención !"), finiquitos::AvisoReingresosGuardados(lineas), TipoMensaje::Informacion);
+}
+
 } // namespace
 
 bool ActualizaTablas(const AvanceActualizacion &avance)
@@ -910,8 +939,10 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
     // asking. Otherwise they get it with the update the clerk is asked
     // about: declined, it leaves every folder as it was, as its words say.
     if (debidas.isEmpty()) {
+        const QStringList empresas = empresasPorActualizar(alDia);
         for (const CarpetaDelArbol &c : alDia)
             ActualizaCarpeta(c.ruta, c.nivel);
+        nombraReingresos(empresas);
         liberaConexiones(arbol);
         registraVersionArbol();
         return false;
@@ -938,6 +969,7 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
     }
 
     const QList<CarpetaDelArbol> todas = conTablas(CarpetasDelArbol());
+    const QStringList empresas = empresasPorActualizar(todas);
     bool fallidas = false;
     int i = 0;
     for (const CarpetaDelArbol &c : todas) {
@@ -956,6 +988,7 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
     }
     if (avance)
         avance(100, {});
+    nombraReingresos(empresas);
     liberaConexiones(todas);
     if (!fallidas)
         registraVersionArbol();

@@ -5,6 +5,7 @@
 #include "core/consultas_datos.h"
 #include "core/estado.h"
 #include "core/mes_abierto.h"
+#include "masterdata/empleados.h"
 #include "platform/db/consulta.h"
 #include "platform/os/sistema.h"
 #include "platform/report/reporte.h"
@@ -182,6 +183,32 @@ FilaLeida leeFilaContrato(const QString &rut, const QDate &fechaContrato)
 
 } // namespace
 
+bool DeOtroEmpleo(const QString &carpetaEmpresa, const QString &rut, const QDate &inicio, const QDate &fin, const QDate &ingreso)
+{
+    if (!inicio.isValid() || !ingreso.isValid() || inicio >= ingreso)
+        return false;
+    if (fin.isValid() && fin < ingreso)
+        return true;
+    if (!db::existeTabla(carpetaEmpresa, QStringLiteral("finiqui")))
+        return false;
+    // A settlement between the two ended the contract's employment, even
+    // when it found no contract to close.
+    db::Consulta q(carpetaEmpresa, QStringLiteral("select count(*) as n from finiqui where FIN_NUMRUT = :rut and "
+                                                  "FIN_FECFIN >= :ini and FIN_FECFIN < :ing"));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("ini"), inicio).param(QStringLiteral("ing"), ingreso).abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+bool ContratoDeOtroEmpleo(const Contrato &c)
+{
+    db::Consulta p(CarpetaMes(), QStringLiteral("select PER_FECING from personal where PER_NUMRUT = :r"));
+    p.param(QStringLiteral("r"), c.rut).abre();
+    if (p.eof())
+        return false;
+    const QDate inicio = c.fechaIngreso.isValid() ? c.fechaIngreso : c.fechaContrato;
+    return DeOtroEmpleo(CarpetaEmpresa(), c.rut, inicio, c.fechaFin, p.fecha(QStringLiteral("PER_FECING")));
+}
+
 FilaLeida GuardaContrato(const Contrato &c, bool conPersonal, QString *falloPosteriores)
 {
     static const QStringList escritas = {
@@ -205,6 +232,25 @@ FilaLeida GuardaContrato(const Contrato &c, bool conPersonal, QString *falloPost
     ExigeFilaComoLeida(c.leida, actual, escritas,
                        {QStringLiteral("los datos de este contrato"), QStringLiteral("este contrato"), {}});
     const bool existe = actual.hayFila();
+    // An earlier employment's contract, the worker hired again since: its
+    // end date is not the month's record's retirement date.
+    if (conPersonal) {
+        Contrato guardado = c;
+        if (existe) {
+            db::Consulta g(empresa, QStringLiteral("select CON_FECCON, CON_FECFIN from contrato where CON_NUMRUT = :rut and "
+                                                   "(CON_FECING = :fecing or (:fecing is null and CON_FECING is null))"));
+            g.param(QStringLiteral("rut"), c.rut).param(QStringLiteral("fecing"), fechaOVacia(c.fechaContrato)).abre();
+            guardado.fechaIngreso = g.fecha(QStringLiteral("CON_FECCON"));
+            guardado.fechaFin = g.fecha(QStringLiteral("CON_FECFIN"));
+        }
+        db::Consulta i(empresa, QStringLiteral("select PER_FECING from mes.personal where PER_NUMRUT = :r"));
+        i.param(QStringLiteral("r"), c.rut).abre();
+        const QDate ingreso = i.eof() ? QDate() : i.fecha(QStringLiteral("PER_FECING"));
+        i.cierra();
+        const QDate inicio = guardado.fechaIngreso.isValid() ? guardado.fechaIngreso : guardado.fechaContrato;
+        if (DeOtroEmpleo(empresa, c.rut, inicio, guardado.fechaFin, ingreso))
+            conPersonal = false;
+    }
     db::Consulta w(empresa);
     // CON_PERPAG, CON_DIRTRA, CON_HOREXT and CON_FECFIN are not this screen's: a
     // change keeps what they held.
@@ -263,6 +309,17 @@ FilaLeida GuardaContrato(const Contrato &c, bool conPersonal, QString *falloPost
         if (!a.eof())
             retiroAnterior = a.fecha(QStringLiteral("PER_FECRET"));
         a.cierra();
+        // The record a standing settlement ended keeps its retirement date,
+        // as the employee editor keeps it.
+        db::Consulta i(empresa, QStringLiteral("select PER_FECING from mes.personal where PER_NUMRUT = :r"));
+        i.param(QStringLiteral("r"), c.rut).abre();
+        const QString conservado = i.eof() ? QString()
+                                           : personal::RetiroDeFiniquito(empresa, QStringLiteral("main"), c.rut,
+                                                                         i.fecha(QStringLiteral("PER_FECING")), retiroAnterior,
+                                                                         c.fechaTermino);
+        i.cierra();
+        if (!conservado.isEmpty())
+            throw db::ErrorBaseDatos(conservado);
         db::Consulta p(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :r"));
         p.param(QStringLiteral("f"), fechaOVacia(c.fechaTermino)).param(QStringLiteral("r"), c.rut).ejecuta();
     }

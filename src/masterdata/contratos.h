@@ -79,7 +79,23 @@ bool ExisteContrato(const QString &rut, const QDate &fechaContrato);
 // (finiquitos::ConfirmaConRetiro), refused when a later month holds a
 // third one; what could not reach them yet is told in `falloPosteriores`
 // (raised as a failed write when none is given).
+// A contract of an earlier employment of the worker the working month
+// holds (and so no end date of it is his record's retirement date), nor
+// its copy of the employee's dates, neither written nor shown from it.
+// The save writes no PER_FECRET for it; a standing settlement's record
+// keeps its retirement date (refused in the words of
+// personal::RetiroDeFiniquito).
 FilaLeida GuardaContrato(const Contrato &contrato, bool conPersonal = true, QString *falloPosteriores = nullptr);
+
+// Whether a contract that began on `inicio` (its entry into service, else
+// its own date) and ended on `fin` (CON_FECFIN, invalid when none) is of an
+// employment before the one hired on `ingreso`: it began before, and it
+// ended before that hire or a settlement of the RUT (company folder
+// `carpetaEmpresa`) lies between.
+bool DeOtroEmpleo(const QString &carpetaEmpresa, const QString &rut, const QDate &inicio, const QDate &fin, const QDate &ingreso);
+// The same for `c` (its rut, fechaIngreso or fechaContrato, fechaFin) and
+// the working month's record of its RUT; false when the month has none.
+bool ContratoDeOtroEmpleo(const Contrato &c);
 void EliminaContrato(const QString &rut, const QDate &fechaContrato);
 
 // The contract of the employment that date `fecha` falls in, among the

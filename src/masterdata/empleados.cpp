@@ -483,18 +483,26 @@ static ResultadoGrabacion revisaTopeApv(const QVariantHash &columnas, const Fijo
     return {};
 }
 
-QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingreso)
+QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingreso,
+                                  const QDate &retiro)
 {
     if (!ingreso.isValid() || rut.trimmed().isEmpty())
         return {};
     db::Consulta q(carpeta);
     if (!db::existeTablaEn(q, esquema, QStringLiteral("finiqui")))
         return {};
+    // A settlement on the hire date itself ends a one-day employment only
+    // when the record ends on it too; without that retirement date the
+    // record is a hire again on the settlement's day.
     const QDate inicioMes(ingreso.year(), ingreso.month(), 1);
     q.sql(QStringLiteral("select max(FIN_FECFIN) as f from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN >= :ini and "
-                         "FIN_FECFIN < :ing")
+                         "(FIN_FECFIN < :ing or (FIN_FECFIN = :ing and (:ret is null or FIN_FECFIN <> :ret)))")
               .arg(esquema));
-    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("ini"), inicioMes).param(QStringLiteral("ing"), ingreso).abre();
+    q.param(QStringLiteral("rut"), rut)
+        .param(QStringLiteral("ini"), inicioMes)
+        .param(QStringLiteral("ing"), ingreso)
+        .param(QStringLiteral("ret"), retiro.isValid() ? QVariant(retiro) : QVariant(QMetaType(QMetaType::QDate)))
+        .abre();
     const QDate finiquito = q.fecha(QStringLiteral("f"));
     if (!finiquito.isValid())
         return {};
@@ -503,6 +511,31 @@ QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema
                           "así que no puede ingresar de nuevo el %2, en el mismo mes. La primera fecha de ingreso que se "
                           "puede registrar es el %3.")
         .arg(finiquito.toString(formato), ingreso.toString(formato), inicioMes.addMonths(1).toString(formato));
+}
+
+QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
+                          const QDate &retiroGuardado, const QDate &retiro)
+{
+    if (!retiroGuardado.isValid() || retiro == retiroGuardado || rut.trimmed().isEmpty())
+        return {};
+    // Only the record of the employment the settlement ended: one hired
+    // after it is another's.
+    if (ingresoGuardado.isValid() && ingresoGuardado > retiroGuardado)
+        return {};
+    db::Consulta q(carpeta);
+    if (!db::existeTablaEn(q, esquema, QStringLiteral("finiqui")))
+        return {};
+    q.sql(QStringLiteral("select count(*) as n from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :ret").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("ret"), retiroGuardado).abre();
+    if (q.entero(QStringLiteral("n")) == 0)
+        return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const QDate siguiente = QDate(retiroGuardado.year(), retiroGuardado.month(), 1).addMonths(1);
+    return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
+                          "de retiro, %1, no se puede borrar ni cambiar mientras ese finiquito exista. Si el trabajador "
+                          "sigue en la empresa, elimine primero el finiquito; un nuevo empleo se registra con una fecha de "
+                          "ingreso desde el %2.")
+        .arg(retiroGuardado.toString(formato), siguiente.toString(formato));
 }
 
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
@@ -656,11 +689,26 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // A month holds one record per worker: a hire after a settlement
         // in the same month would leave the settled days or the new ones
         // in no pay, book, form or certificate.
+        // Looked at when the hire date is typed or changed: a record stored
+        // before the check (an earlier version took a re-hire in the
+        // settlement's month) still saves its other fields.
         if (hayFiniquitos) {
-            const QString reingreso =
-                ReingresoEnMesDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, columnas.value("PER_FECING").toDate());
-            if (!reingreso.isEmpty())
-                return falla(reingreso, DatosLaborales, QStringLiteral("MedFecIng"));
+            const QDate ingresoNuevo = columnas.value("PER_FECING").toDate();
+            if (c.nuevo || ingresoNuevo != ingresoAnterior.toDate()) {
+                const QString reingreso =
+                    ReingresoEnMesDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, ingresoNuevo, retiroNuevo);
+                if (!reingreso.isEmpty())
+                    return falla(reingreso, DatosLaborales, QStringLiteral("MedFecIng"));
+            }
+            // The record a standing settlement ended keeps its retirement
+            // date: cleared or moved, the month would pay him again the
+            // days the settlement paid, or leave some in no pay.
+            if (!c.nuevo) {
+                const QString retiro = RetiroDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
+                                                         retiroAnterior, retiroNuevo);
+                if (!retiro.isEmpty())
+                    return falla(retiro, DatosLaborales, QStringLiteral("MEdRetiro"));
+            }
         }
         PuntoControl("personal: revisado");
 

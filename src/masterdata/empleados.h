@@ -200,14 +200,26 @@ struct ResultadoGrabacion {
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c);
 
 // Why a hire of `rut` on `ingreso` cannot be recorded: a settlement of the
-// RUT dated earlier in the same month (a month holds one record per
-// worker, so the settled days and the new ones cannot both be paid), in
-// words that name the first hire date the program takes, the 1st of the
-// next month; empty when nothing stands in the way. `esquema` is the
-// company database under the connection of `carpeta` ("main" when
-// `carpeta` is the company folder). The save refuses on its own; the
+// RUT dated earlier in the same month, or on that very day while the record
+// does not end on it (`retiro`, invalid when none) -- a month holds one
+// record per worker, so the settled days and the new ones cannot both be
+// paid -- in words that name the settlement and the first hire date the
+// program takes, the 1st of the next month; empty when nothing stands in
+// the way. `esquema` is the company database under the connection of
+// `carpeta` ("main" when `carpeta` is the company folder). The save asks it
+// when the hire date is typed or changed and refuses on its own; the
 // editor asks it early.
-QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingreso);
+QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingreso,
+                                  const QDate &retiro = {});
+
+// Why the stored record (hired `ingresoGuardado`, retired
+// `retiroGuardado`) cannot take the retirement date `retiro` (invalid:
+// cleared): a standing settlement of the RUT on `retiroGuardado` ended that
+// employment, and its record keeps the date. Names the settlement, the way
+// out (deleting it) and the first hire date a new employment takes; empty
+// when nothing stands in the way.
+QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
+                          const QDate &retiroGuardado, const QDate &retiro);
 
 // The columns the save writes, from the editor's values (checks not run).
 // A text that is not the number or date its field needs raises

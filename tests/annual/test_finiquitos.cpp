@@ -1,6 +1,7 @@
 #include "annual/certificados.h"
 #include "annual/documento_finiquito.h"
 #include "annual/finiquitos.h"
+#include "annual/reingresos_guardados.h"
 #include "annual/formulario_1887.h"
 #include "annual/renta_anual.h"
 #include "annual/plantilla_finiquito.h"
@@ -313,6 +314,8 @@ private slots:
     void eliminadoTrasLosCertificados();
     void unRegistroPorMes_data();
     void unRegistroPorMes();
+    void reingresoGuardadoSeNombra_data();
+    void reingresoGuardadoSeNombra();
     void cierraElContratoDeSuEmpleo_data();
     void cierraElContratoDeSuEmpleo();
     void listaBajoElCerrojoDeLaEmpresa_data();
@@ -1221,15 +1224,46 @@ void TestFiniquitos::unRegistroPorMes_data()
                        "finiquito, 10/11/2026: un mes guarda un solo registro por trabajador. El finiquito no se grabó y ese "
                        "registro no cambió. Deje en Personal el registro de este mes con el empleo que el finiquito termina, "
                        "e ingrese el nuevo empleo desde el 01/12/2026.");
-    // The other order: the month's record is already the re-hire's.
+    // Hired again on the settlement's own day: the day would be paid by the
+    // settlement and by November's pay, whose final pay deducts 01/3 again
+    // (100,000 + 100,000 + 200,000 = 400,000 for a loan of 300,000).
+    QTest::newRow("reingreso el día del finiquito")
+        << QStringList{"finiquito 10/11/2026", "personal 10/11/2026"}
+        << "El trabajador tiene un finiquito con fecha 10/11/2026: un mes guarda un solo registro por trabajador, así "
+           "que no puede ingresar de nuevo el 10/11/2026, en el mismo mes. La primera fecha de ingreso que se puede "
+           "registrar es el 01/12/2026."
+        << "2000-01-01" << "2026-11-10" << finiquito;
+    // The settled record keeps the retirement date its settlement wrote.
+    QTest::newRow("retiro borrado tras el finiquito")
+        << QStringList{"finiquito 10/11/2026", "personal 01/01/2000"}
+        << "El trabajador tiene un finiquito con fecha 10/11/2026, que termina el empleo de este registro: su fecha de "
+           "retiro, 10/11/2026, no se puede borrar ni cambiar mientras ese finiquito exista. Si el trabajador sigue en la "
+           "empresa, elimine primero el finiquito; un nuevo empleo se registra con una fecha de ingreso desde el 01/12/2026."
+        << "2000-01-01" << "2026-11-10" << finiquito;
+    // The other order: the month's record is already hired after the date
+    // typed, which no employment of that record ends.
     QTest::newRow("finiquito tras el reingreso")
-        << QStringList{"ingreso 2026-11-20", "finiquito 10/11/2026"} << otroEmpleo << "2026-11-20" << "" << "<none>";
+        << QStringList{"ingreso 2026-11-20", "finiquito 10/11/2026"}
+        << "La fecha del finiquito, 10/11/2026, es anterior a la fecha de ingreso del trabajador, 20/11/2026: un finiquito "
+           "termina el empleo que comienza en esa fecha. El finiquito no se grabó. Ingrese una fecha de retiro desde el "
+           "20/11/2026, o corrija la fecha de ingreso en Personal."
+        << "2026-11-20" << "" << "<none>";
     // A settlement stored before the re-hire was recorded (by a version
     // that took it): «Aceptar», «Imprimir», «Email» or «Word» save it again
     // and never write 10/11 over the record of 20/11.
     QTest::newRow("guardado otra vez tras el reingreso")
         << QStringList{"finiquito 10/11/2026", "ingreso 2026-11-20", "finiquito 10/11/2026"} << otroEmpleo << "2026-11-20" << ""
         << finiquito;
+    // Stored hired on the settlement's own day without its retirement date
+    // (as the check before took it): «Imprimir» saves it again and never
+    // writes 10/11 over that record (November would net -91,904).
+    QTest::newRow("guardado otra vez tras el reingreso del mismo día")
+        << QStringList{"finiquito 10/11/2026", "ingreso 2026-11-10", "finiquito 10/11/2026"}
+        << "El registro del trabajador en este mes es el de su ingreso del 10/11/2026, del mismo día del finiquito, "
+           "10/11/2026, sin esa fecha de retiro: un mes guarda un solo registro por trabajador. El finiquito no se grabó y "
+           "ese registro no cambió. Deje en Personal el registro de este mes con el empleo que el finiquito termina, e "
+           "ingrese el nuevo empleo desde el 01/12/2026."
+        << "2026-11-10" << "" << finiquito;
     // Its deletion gives a retirement date back to its own employment
     // only: the re-hire's own date stays.
     QTest::newRow("eliminado tras el reingreso")
@@ -1258,6 +1292,86 @@ void TestFiniquitos::unRegistroPorMes()
     QTEST(uno(CarpetaMes(), "select coalesce(PER_FECING, '') from personal"), "ingreso");
     QTEST(uno(CarpetaMes(), "select coalesce(PER_FECRET, '') from personal"), "retiro");
     QTEST(uno(CarpetaEmpresa(), "select LIQ_SUELDO || ' ' || FIN_MONP from finiqui where FIN_FECFIN = '2026-11-10'"), "guardado");
+}
+
+void TestFiniquitos::reingresoGuardadoSeNombra_data()
+{
+    QTest::addColumn<QString>("ingreso");    // the hire date the earlier version then stored in November's record
+    QTest::addColumn<QString>("contrato");   // the settlement's FIN_FECCON; empty: none
+    QTest::addColumn<QString>("linea");      // what the table update names; empty: nothing
+    const QString inicio = QStringLiteral("PEREZ SOTO JUAN (01234567-8): finiquito del 10/11/2026 y nuevo ingreso del %1, en "
+                                          "NOVIEMBRE 2026. Agregue en «F/ 1887 Meses Anteriores», en NOVIEMBRE 2026, ");
+    // Settled on 10/11/2026 (600,000 a month: 10 days, 200,000; AFP 11.44 %
+    // 22,880, FONASA 7 % 14,000, unemployment insurance 0.6 % 1,200: 38,080;
+    // no tax below 13.5 UTM; final pay 200,000 - 38,080 - 100,000 of
+    // November's instalment = 61,920, the one stored), then set to hire on
+    // 20/11 in the same record by the earlier version: the annual row of
+    // November is the re-hire's alone. The settled days' amounts come from
+    // the month's pay of the settled employment up to 10/11, whose net is
+    // the stored 61,920.
+    QTest::newRow("reingreso posterior en el mes")
+        << "2026-11-20" << "2000-01-01"
+        << inicio.arg("20/11/2026") + "los días del finiquito: renta imponible $ 200,000, cotizaciones $ 38,080, impuesto $ 0.";
+    // Hired again on its own day, without its retirement date.
+    QTest::newRow("el mismo día") << "2026-11-10" << "2000-01-01"
+                                  << inicio.arg("10/11/2026")
+                                         + "los días del finiquito: renta imponible $ 200,000, cotizaciones $ 38,080, impuesto $ 0.";
+    // No hire date stored with the settlement: the settled employment's
+    // pay cannot be told, the amounts are the clerk's.
+    QTest::newRow("sin su fecha de ingreso")
+        << "2026-11-20" << ""
+        << inicio.arg("20/11/2026")
+               + "la renta imponible, las cotizaciones y el impuesto de los días del finiquito, que el programa no puede "
+                 "calcular de nuevo: tómelos de la liquidación de ese finiquito.";
+    // A re-hire in the next month, or the settled record itself: nothing.
+    QTest::newRow("el mes siguiente") << "2026-12-01" << "2000-01-01" << "";
+    QTest::newRow("el mismo empleo") << "2000-01-01" << "2000-01-01" << "";
+}
+
+// A settlement and a re-hire of one worker in one month stored by the
+// earlier version are named once by the table update, with the settled
+// days' amounts to add in «F/ 1887 Meses Anteriores».
+void TestFiniquitos::reingresoGuardadoSeNombra()
+{
+    QFETCH(QString, ingreso);
+    QFETCH(QString, contrato);
+    QFETCH(QString, linea);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 11, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : {"sueldo 600000", "prestamo 300000 3 11/2026", "finiquito 10/11/2026"}) {
+        h.paso(paso);
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + QStringLiteral(": ") + h.fallo));
+    }
+    QCOMPARE(uno(CarpetaEmpresa(), "select LIQ_SUELDO from finiqui"), QString("61920"));
+    // What the earlier version wrote: the settlement's hire date, and the
+    // month's record hired again (its retirement date gone).
+    finiquitos_prueba::ejecuta(CarpetaEmpresa(), "update finiqui set FIN_FECCON = "
+                                                     + (contrato.isEmpty() ? QString("null") : "'" + contrato + "'"));
+    finiquitos_prueba::ejecuta(CarpetaMes(), "update personal set PER_FECING = '" + ingreso + "'"
+                                                 + (ingreso == "2000-01-01" ? QString() : QString(", PER_FECRET = null")));
+    QCOMPARE(finiquitos::LineasReingresosGuardados(estado::CarpetaDatos, CarpetaEmpresa()),
+             linea.isEmpty() ? QStringList() : QStringList{linea});
+    // The table update of a company the earlier version left names them,
+    // once.
+    actualiza::RegistraVersion(CarpetaEmpresa(), 4);
+    actualiza::MarcaArbolPorRevisar();
+    db::cierraConexiones();
+    e.mensajes().mostrados.clear();
+    actualiza::ActualizaTablas();
+    const QStringList vistos = [&] {
+        QStringList r;
+        for (const SolicitudMensaje &m : e.mensajes().mostrados)
+            if (m.texto.startsWith("Un mes guarda un solo registro por trabajador."))
+                r << m.texto;
+        return r;
+    }();
+    QCOMPARE(vistos.size(), linea.isEmpty() ? 0 : 1);
+    if (!linea.isEmpty())
+        QVERIFY2(vistos.first().endsWith("\r" + linea), qPrintable(vistos.first()));
+    e.mensajes().mostrados.clear();
+    actualiza::ActualizaTablas();
+    QVERIFY(e.mensajes().mostrados.isEmpty());
 }
 
 void TestFiniquitos::cierraElContratoDeSuEmpleo_data()

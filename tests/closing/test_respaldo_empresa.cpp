@@ -1728,6 +1728,11 @@ void TestRespaldoEmpresa::respaldoDeVersionAnteriorSeActualiza()
     QCOMPARE(actualiza::VersionArbol(), actualiza::VersionEsquema);
     QVERIFY(!actualiza::ActualizaTablas());
     inserta(emp.carpeta, "finiqui", {{"FIN_NUMRUT", "01234567-8"}, {"FIN_CAUSA", "RENUNCIA"}});
+    // A settlement of 10/04 and a re-hire of 20/04 in the month's one record,
+    // as the previous version took them: the restore names it once.
+    inserta(emp.carpeta, "finiqui", {{"FIN_NUMRUT", "01234567-8"}, {"FIN_NOMBRE", "PEREZ SOTO JUAN"},
+                                     {"FIN_FECFIN", "2004-04-10"}, {"FIN_CAUSA", "RENUNCIA"}});
+    db::Consulta(emp.mes, "update personal set PER_FECING = '2004-04-20', PER_FECRET = null").ejecuta();
     // The previous version's structure.
     db::Consulta(emp.carpeta, "ALTER TABLE finiqui DROP COLUMN FIN_DEVUELVE").ejecuta();
     db::Consulta(emp.mes, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN PER_COTIZASALUD").arg(db::nombreRealTabla(emp.mes, "personal")))
@@ -1745,11 +1750,19 @@ void TestRespaldoEmpresa::respaldoDeVersionAnteriorSeActualiza()
 
     const ResultadoRestauracion r = RestauraEmpresa(archivo, "001", {});
     QVERIFY2(r.ok, qPrintable(r.mensaje));
-    QVERIFY2(r.mensaje.endsWith("\rEl respaldo era de una versión anterior del programa: sus tablas se actualizaron a esta versión."),
+    QVERIFY2(r.mensaje.endsWith("\rEl respaldo era de una versión anterior del programa: sus tablas se actualizaron a esta versión."
+                                "\rUn mes guarda un solo registro por trabajador. La versión anterior guardó un finiquito y un "
+                                "nuevo ingreso del mismo trabajador en un mismo mes: el mes guarda el registro del nuevo "
+                                "ingreso, y los días del finiquito no están en ningún registro anual, formulario 1887 ni "
+                                "certificado.\rPEREZ SOTO JUAN (01234567-8): finiquito del 10/04/2004 y nuevo ingreso del "
+                                "20/04/2004, en ABRIL 2004. Agregue en «F/ 1887 Meses Anteriores», en ABRIL 2004, la renta "
+                                "imponible, las cotizaciones y el impuesto de los días del finiquito, que el programa no puede "
+                                "calcular de nuevo: tómelos de la liquidación de ese finiquito."),
              qPrintable(r.mensaje));
     QVERIFY(db::columnasTabla(emp.carpeta, "finiqui").contains("FIN_DEVUELVE", Qt::CaseInsensitive));
     QVERIFY(db::columnasTabla(emp.mes, "personal").contains("PER_COTIZASALUD", Qt::CaseInsensitive));
-    QCOMPARE(valor(emp.carpeta, "select FIN_CAUSA || '|' || coalesce(FIN_DEVUELVE, '') from finiqui").toString(), QString("RENUNCIA|"));
+    QCOMPARE(valor(emp.carpeta, "select FIN_CAUSA || '|' || coalesce(FIN_DEVUELVE, '') from finiqui order by rowid").toString(),
+             QString("RENUNCIA|"));
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     QVERIFY(restos(e.carpeta()).isEmpty());
     db::cierraConexiones();

@@ -84,6 +84,8 @@ private slots:
     void copiaDelEmpleado();
     void filtroDelMes();
     void guardaFijaYBorraRetiro();
+    void retiroDeOtroEmpleo_data();
+    void retiroDeOtroEmpleo();
     void otrosPuntosDeUnContratoNuevo();
     void ranuras_data();
     void ranuras();
@@ -210,6 +212,72 @@ void TestContratos::guardaFijaYBorraRetiro()
     contratos::EliminaContrato("11111111-1", QDate(2004, 4, 1));
     QVERIFY(!contratos::ExisteContrato("11111111-1", QDate(2004, 4, 1)));
     QVERIFY(contratos::ExisteContrato("11111111-1", QDate(2004, 3, 15)));
+}
+
+void TestContratos::retiroDeOtroEmpleo_data()
+{
+    QTest::addColumn<QString>("inicio");      // the contract's entry into service (CON_FECCON) and date (CON_FECING)
+    QTest::addColumn<QString>("finiquito");   // a settlement of the RUT stored (FIN_FECFIN); empty: none
+    QTest::addColumn<QString>("retiro");      // the month's record's PER_FECRET before; empty: none
+    QTest::addColumn<QString>("termino");     // the end date the contract editor saves
+    QTest::addColumn<QString>("despues");     // PER_FECRET after; empty: none
+    QTest::addColumn<QString>("mensaje");     // the refusal; empty: saved
+    // Ana is hired again on 01/03/2004 (the record of April), her first
+    // employment settled on 29/02 left its contract of 2001 without an end
+    // (the settlement found none to close). Its real end typed in the
+    // contract editor is that contract's, never the re-hire's retirement.
+    QTest::newRow("el contrato del empleo anterior") << "2001-01-01" << "2004-02-29" << "" << "2004-02-29" << "" << "";
+    // Without a settlement between them the contract is of her employment
+    // (a hire date corrected since): its end is her retirement date.
+    QTest::newRow("sin finiquito entre ambos") << "2001-01-01" << "" << "" << "2004-12-31" << "2004-12-31" << "";
+    QTest::newRow("el contrato del nuevo empleo") << "2004-03-01" << "2004-02-29" << "" << "2004-12-31" << "2004-12-31" << "";
+    // The record a standing settlement ended keeps its retirement date, as
+    // in the employee editor.
+    const QString conserva =
+        "El trabajador tiene un finiquito con fecha 10/04/2004, que termina el empleo de este registro: su fecha de "
+        "retiro, 10/04/2004, no se puede borrar ni cambiar mientras ese finiquito exista. Si el trabajador sigue en la "
+        "empresa, elimine primero el finiquito; un nuevo empleo se registra con una fecha de ingreso desde el 01/05/2004.";
+    QTest::newRow("el finiquitado, su retiro borrado") << "2004-03-01" << "2004-04-10" << "2004-04-10" << "" << "2004-04-10"
+                                                       << conserva;
+    QTest::newRow("el finiquitado, otro retiro") << "2004-03-01" << "2004-04-10" << "2004-04-10" << "2004-04-20" << "2004-04-10"
+                                                 << conserva;
+    QTest::newRow("el finiquitado, su retiro") << "2004-03-01" << "2004-04-10" << "2004-04-10" << "2004-04-10" << "2004-04-10"
+                                               << "";
+}
+
+// The contract editor writes the end date it saves as the month's record's
+// retirement date only for a contract of the employment that record holds.
+void TestContratos::retiroDeOtroEmpleo()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QString, finiquito);
+    QFETCH(QString, retiro);
+    QFETCH(QString, termino);
+    const QString rut = "11111111-1";
+    db::Consulta(CarpetaMes(), "update personal set PER_FECRET = :r where PER_NUMRUT = :rut")
+        .param("r", retiro.isEmpty() ? QVariant() : QVariant(retiro))
+        .param("rut", rut)
+        .ejecuta();
+    contratoTerminado(rut, QDate::fromString(inicio, Qt::ISODate), QDate::fromString(inicio, Qt::ISODate), QDate());
+    if (!finiquito.isEmpty())
+        db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values (:r, :f)")
+            .param("r", rut)
+            .param("f", finiquito)
+            .ejecuta();
+    auto c = contratos::LeeContrato(rut, QDate::fromString(inicio, Qt::ISODate));
+    QVERIFY(c);
+    c->fechaTermino = QDate::fromString(termino, Qt::ISODate);
+    QString mensaje;
+    try {
+        contratos::GuardaContrato(*c);
+    } catch (const db::ErrorBaseDatos &e) {
+        mensaje = e.texto;
+    }
+    QTEST(mensaje, "mensaje");
+    QTEST(columnaPersonal(rut, "PER_FECRET").toString(), "despues");
+    // The contract keeps its own entry into service.
+    QCOMPARE(contratos::LeeContrato(rut, QDate::fromString(inicio, Qt::ISODate))->fechaIngreso,
+             QDate::fromString(inicio, Qt::ISODate));
 }
 
 void TestContratos::otrosPuntosDeUnContratoNuevo()

@@ -646,51 +646,111 @@ private slots:
     // A hire in the month of an earlier settlement of the same RUT: the
     // month holds one record per worker, so the save refuses it before
     // writing anything, naming the first hire date it takes (the 1st of
-    // the next month). The same employment (hired on or before the
-    // settlement's date), a later month, or another RUT's settlement stand
-    // in nothing's way. April 2004 is the working month.
+    // the next month). A hire on the settlement's own day is one too,
+    // unless the record ends that day (a one-day employment). The record a
+    // settlement ended keeps its retirement date. The same employment
+    // (hired before the settlement's date), a later month, or another
+    // RUT's settlement stand in nothing's way; a record stored before the
+    // check (hired after a settlement of its month) saves its other fields
+    // and takes a retirement date, its hire date left as it is. April 2004
+    // is the working month.
     void reingresoEnElMesDeUnFiniquito_data()
     {
         QTest::addColumn<QString>("finiquito");   // FIN_NUMRUT and FIN_FECFIN of the stored settlement
+        QTest::addColumn<QString>("guardado");    // the month's stored record "PER_FECING PER_FECRET"; empty: a new worker
         QTest::addColumn<QString>("ingreso");     // the hire date typed
+        QTest::addColumn<QString>("retiro");      // the retirement date typed
         QTest::addColumn<QString>("mensaje");     // empty: saved
         const QString rut = "01234567-4";
-        QTest::newRow("el mismo mes") << rut + " 2004-04-10" << "20/04/2004"
-                                      << "El trabajador tiene un finiquito con fecha 10/04/2004: un mes guarda un solo registro "
-                                         "por trabajador, así que no puede ingresar de nuevo el 20/04/2004, en el mismo mes. La "
-                                         "primera fecha de ingreso que se puede registrar es el 01/05/2004.";
-        QTest::newRow("al día siguiente, fin de mes") << rut + " 2004-03-30" << "31/03/2004"
-                                                      << "El trabajador tiene un finiquito con fecha 30/03/2004: un mes guarda un solo "
-                                                         "registro por trabajador, así que no puede ingresar de nuevo el 31/03/2004, en "
-                                                         "el mismo mes. La primera fecha de ingreso que se puede registrar es el "
-                                                         "01/04/2004.";
-        QTest::newRow("el mes siguiente") << rut + " 2004-03-31" << "01/04/2004" << "";
-        QTest::newRow("la misma relación") << rut + " 2004-04-25" << "20/04/2004" << "";
-        QTest::newRow("el mismo día") << rut + " 2004-04-20" << "20/04/2004" << "";
-        QTest::newRow("otro trabajador") << "05126663-3 2004-04-10" << "20/04/2004" << "";
+        const auto reingreso = [](const QString &finiquito, const QString &ingreso, const QString &primera) {
+            return QStringLiteral("El trabajador tiene un finiquito con fecha %1: un mes guarda un solo registro por "
+                                  "trabajador, así que no puede ingresar de nuevo el %2, en el mismo mes. La primera fecha "
+                                  "de ingreso que se puede registrar es el %3.")
+                .arg(finiquito, ingreso, primera);
+        };
+        const QString conservaRetiro =
+            "El trabajador tiene un finiquito con fecha 10/04/2004, que termina el empleo de este registro: su fecha de "
+            "retiro, 10/04/2004, no se puede borrar ni cambiar mientras ese finiquito exista. Si el trabajador sigue en la "
+            "empresa, elimine primero el finiquito; un nuevo empleo se registra con una fecha de ingreso desde el 01/05/2004.";
+        QTest::newRow("el mismo mes") << rut + " 2004-04-10" << "" << "20/04/2004" << ""
+                                      << reingreso("10/04/2004", "20/04/2004", "01/05/2004");
+        QTest::newRow("al día siguiente, fin de mes") << rut + " 2004-03-30" << "" << "31/03/2004" << ""
+                                                      << reingreso("30/03/2004", "31/03/2004", "01/04/2004");
+        QTest::newRow("el mes siguiente") << rut + " 2004-03-31" << "" << "01/04/2004" << "" << "";
+        QTest::newRow("la misma relación") << rut + " 2004-04-25" << "" << "20/04/2004" << "" << "";
+        // Hired again on the settlement's own day: the settled day would be
+        // paid by the settlement and by the month (a loan's instalment
+        // deducted twice).
+        QTest::newRow("el mismo día") << rut + " 2004-04-20" << "" << "20/04/2004" << ""
+                                      << reingreso("20/04/2004", "20/04/2004", "01/05/2004");
+        QTest::newRow("el mismo día, un solo día de empleo") << rut + " 2004-04-20" << "" << "20/04/2004" << "20/04/2004" << "";
+        QTest::newRow("otro trabajador") << "05126663-3 2004-04-10" << "" << "20/04/2004" << "" << "";
+        // The settled record given the settlement's day as hire date and no
+        // retirement date.
+        QTest::newRow("el registro finiquitado, reingresado el mismo día")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "10/04/2004" << ""
+            << reingreso("10/04/2004", "10/04/2004", "01/05/2004");
+        QTest::newRow("el registro finiquitado, sin fecha de retiro")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/03/2004" << "" << conservaRetiro;
+        QTest::newRow("el registro finiquitado, otra fecha de retiro")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/03/2004" << "15/04/2004" << conservaRetiro;
+        QTest::newRow("el registro finiquitado, guardado otra vez")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/03/2004" << "10/04/2004" << "";
+        // Stored so before the check: saved with its other fields, in the
+        // settlement's month and in the month after; a retirement date
+        // typed into it is its own.
+        QTest::newRow("reingreso guardado antes, en su mes")
+            << rut + " 2004-04-10" << "2004-04-20 " << "20/04/2004" << "" << "";
+        QTest::newRow("reingreso guardado antes, el mes siguiente")
+            << rut + " 2004-03-10" << "2004-03-20 " << "20/03/2004" << "" << "";
+        QTest::newRow("reingreso guardado antes, con su retiro")
+            << rut + " 2004-03-10" << "2004-03-20 " << "20/03/2004" << "30/04/2004" << "";
+        // ... but its hire date typed again is looked at.
+        QTest::newRow("reingreso guardado antes, otra fecha de ingreso")
+            << rut + " 2004-03-10" << "2004-03-20 " << "25/03/2004" << ""
+            << reingreso("10/03/2004", "25/03/2004", "01/04/2004");
     }
 
     void reingresoEnElMesDeUnFiniquito()
     {
         QFETCH(QString, finiquito);
+        QFETCH(QString, guardado);
         QFETCH(QString, ingreso);
+        QFETCH(QString, retiro);
         QFETCH(QString, mensaje);
         db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values (:r, :f)")
             .param(":r", finiquito.section(' ', 0, 0))
             .param(":f", finiquito.section(' ', 1, 1))
             .ejecuta();
-        // What the editor says as the date is typed is what the save says.
+        const bool nuevo = guardado.isEmpty();
+        if (!nuevo)
+            db::Consulta(CarpetaMes(), "insert into personal (PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_FECING, "
+                                       "PER_FECRET, PER_SUELDO, AFP_CODIGO, ISA_CODIGO) values ('01234567-4', 'PEREZ', 'SOTO', "
+                                       "'JUAN', :i, :r, 300000, '01', '00')")
+                .param(":i", guardado.section(' ', 0, 0))
+                .param(":r", guardado.section(' ', 1, 1).isEmpty() ? QVariant() : QVariant(guardado.section(' ', 1, 1)))
+                .ejecuta();
+        // What the editor says as the hire date is typed is what the save
+        // says of it.
         const QDate fecha = QDate::fromString(ingreso, "dd/MM/yyyy");
-        QCOMPARE(personal::ReingresoEnMesDeFiniquito(CarpetaEmpresa(), "main", "01234567-4", fecha), mensaje);
+        if (nuevo)
+            QCOMPARE(personal::ReingresoEnMesDeFiniquito(CarpetaEmpresa(), "main", "01234567-4", fecha,
+                                                         QDate::fromString(retiro, "dd/MM/yyyy")),
+                     mensaje);
         ValoresEditor v = valido();
         v.fechaIngreso = ingreso;
-        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto());
+        v.fechaRetiro = retiro;
+        v.sueldo = "400.000";   // a raise: the field the clerk came to change
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto(nuevo, nuevo ? QString() : "01234567-4"));
         QCOMPARE(r.mensaje, mensaje);
         QCOMPARE(r.grabado, mensaje.isEmpty());
-        QCOMPARE(cuentaPersonal(), mensaje.isEmpty() ? 1 : 0);
+        db::Consulta q(CarpetaMes(), "select count(*) as n, max(PER_SUELDO) as s from personal");
+        q.abre();
+        QCOMPARE(int(q.entero("n")), mensaje.isEmpty() || !nuevo ? 1 : 0);
+        QCOMPARE(q.entero("s"), mensaje.isEmpty() ? 400000LL : nuevo ? 0LL : 300000LL);
         if (!mensaje.isEmpty()) {
             QCOMPARE(r.pagina, int(personal::DatosLaborales));
-            QCOMPARE(r.foco, QString("MedFecIng"));
+            QCOMPARE(r.foco, QString(mensaje.contains("no se puede borrar") ? "MEdRetiro" : "MedFecIng"));
         }
     }
 

@@ -381,11 +381,15 @@ void TFrmEdContrato::cargaContrato()
         std::optional<Contrato> personal;
         try {
             personal = ContratoDesdePersonal(c->rut);
+            // An earlier employment's contract, the worker hired again
+            // since: the month's record is another employment's.
+            if (personal && ContratoDeOtroEmpleo(*c))
+                personal.reset();
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
         }
-        // An employee no longer in the month keeps the contract's own dates
-        // and is not written back.
+        // An employee no longer in the month, or hired again since, keeps
+        // the contract's own dates and is not written back.
         m_conPersonal = personal.has_value();
         Ed_Fec_Ingreso->setText(textoFecha(personal ? personal->fechaIngreso : c->fechaIngreso));
         Ed_Fec_Hoy->setText(textoFecha(c->fechaContrato));
@@ -514,7 +518,7 @@ Contrato TFrmEdContrato::contratoDePantalla() const
     c.rut = m_ruts.value(i);
     c.fechaIngreso = leeFecha(Ed_Fec_Ingreso);
     c.fechaContrato = fechaVacia(Ed_Fec_Hoy) ? m_copia.fechaIngreso : leeFecha(Ed_Fec_Hoy);
-    if (fechaVacia(Ed_Fec_Hoy) && !m_nuevo) {
+    if (fechaVacia(Ed_Fec_Hoy) && !m_nuevo && m_conPersonal) {
         // An opened contract's copy holds its own entry date: the hire date is the employee's.
         if (const auto p = ContratoDesdePersonal(c.rut))
             c.fechaContrato = p->fechaIngreso;

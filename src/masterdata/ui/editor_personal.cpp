@@ -427,7 +427,8 @@ void TFormaEdPersonal::construyePagina2(QWidget *p)
         const QString rut = nomina::NormalizaRut(hijo<QLineEdit>(this, "EdRut")->text().trimmed().toUpper());
         QString aviso;
         try {
-            aviso = personal::ReingresoEnMesDeFiniquito(CarpetaEmpresa(), QStringLiteral("main"), rut, fecha);
+            aviso = personal::ReingresoEnMesDeFiniquito(CarpetaEmpresa(), QStringLiteral("main"), rut, fecha,
+                                                        fechaCampo(hijo<QLineEdit>(this, "MEdRetiro")));
         } catch (const db::ErrorBaseDatos &) {
             // The save reads it again and says why.
         }
@@ -999,6 +1000,9 @@ void TFormaEdPersonal::cargaFila(const QVariantHash &f)
     hijo<QCheckBox>(this, "CheckBox1")->setChecked(num("PER_SINCOLA") != 0);
     hijo<QCheckBox>(this, "CheckBox2")->setChecked(num("PER_SINMOVI") != 0);
     pon("MedFecIng", fechaTexto(f.value("PER_FECING")));
+    // The stored hire date is not one typed: the save looks at it only
+    // when it changes, and so does the word said on leaving the field.
+    m_ingresoAvisado = f.value("PER_FECING").toDate();
     pon("DtdtTermino", fechaTexto(f.value("PER_FECRE1")));
     pon("DtdtRenovacion", fechaTexto(f.value("PER_FECRE2")));
     pon("MEdRetiro", fechaTexto(f.value("PER_FECRET")));

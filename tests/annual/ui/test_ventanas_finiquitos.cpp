@@ -166,13 +166,14 @@ void TestVentanasFiniquitos::eleccionRechazada_data()
     QTest::newRow("otro mes") << "02/05/2004" << false
                               << "Este Finiquito no se puede hacer en este mes, vaya al mes de MAYO 2004" << true << "";
     QTest::newRow("duplicado") << "12/04/2004" << true << "Este empleado ya tiene un finiquito en esta fecha..." << false << "";
-    // The month's record is a re-hire of 20/04: a settlement of 12/04 would
-    // end that employment. Said on the choice; the editor stays open.
-    QTest::newRow("otro empleo") << "12/04/2004" << false
-                                 << "El registro del trabajador en este mes es el de su ingreso del 20/04/2004, posterior a la "
-                                    "fecha del finiquito, 12/04/2004: un mes guarda un solo registro por trabajador. El finiquito "
-                                    "no se grabó y ese registro no cambió. Deje en Personal el registro de este mes con el empleo "
-                                    "que el finiquito termina, e ingrese el nuevo empleo desde el 01/05/2004."
+    // The month's record was hired on 20/04: no employment of it ends on
+    // 12/04. Said on the choice, in words of the hire date; the editor
+    // stays open.
+    QTest::newRow("antes del ingreso") << "12/04/2004" << false
+                                       << "La fecha del finiquito, 12/04/2004, es anterior a la fecha de ingreso del trabajador, "
+                                          "20/04/2004: un finiquito termina el empleo que comienza en esa fecha. El finiquito no "
+                                          "se grabó. Ingrese una fecha de retiro desde el 20/04/2004, o corrija la fecha de "
+                                          "ingreso en Personal."
                                  << false << "2004-04-20";
 }
 

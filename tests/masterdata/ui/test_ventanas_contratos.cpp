@@ -115,6 +115,7 @@ private slots:
     void contratoNuevoYSusRevisiones();
     void contratoAbiertoYOtraFecha();
     void contratoSinTerminoConservaElRetiro();
+    void contratoDelEmpleoAnterior();
     void contratoNuevoNoPisaOtro();
     void contratoCambiadoPorOtro();
     void contratoMesCerradoYWord();
@@ -407,6 +408,32 @@ void TestVentanasContratos::contratoSinTerminoConservaElRetiro()
     pulsa(&editor, "BtnAceptar");
     QCOMPARE(editor.result(), int(QDialog::Accepted));
     QCOMPARE(columnaPersonal("11111111-1", "PER_FECRET").toDate(), QDate(2004, 4, 20));
+}
+
+// Ana hired again on 01/03/2004 after a settlement of 29/02: the contract
+// of her first employment (2001, left without an end) shows and keeps its
+// own hire date, and its real end typed and saved is not the re-hire's
+// retirement date.
+void TestVentanasContratos::contratoDelEmpleoAnterior()
+{
+    auto c = *contratos::ContratoDesdePersonal("11111111-1");
+    c.fechaIngreso = QDate(2001, 1, 1);
+    c.fechaContrato = QDate(2001, 1, 1);
+    c.jornada = "LUNES A VIERNES";
+    c.horario = "08:00 13:00 14:00 18:30";
+    contratos::GuardaContrato(c, false);
+    db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('11111111-1', '2004-02-29')").ejecuta();
+
+    TFrmEdContrato editor("MODIFICA", "11111111-1", QDate(2001, 1, 1), "Modificar Contrato");
+    QCOMPARE(control(&editor, "Ed_Fec_Ingreso")->text(), QStringLiteral("01/01/2001"));
+    QVERIFY(!control(&editor, "EdFecTermino")->text().contains(QStringLiteral("2004")));
+    escribe(&editor, "EdFecTermino", "29/02/2004");
+    pulsa(&editor, "BtnAceptar");
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QVERIFY(columnaPersonal("11111111-1", "PER_FECRET").isNull());
+    const auto guardado = contratos::LeeContrato("11111111-1", QDate(2001, 1, 1));
+    QCOMPARE(guardado->fechaIngreso, QDate(2001, 1, 1));
+    QCOMPARE(guardado->fechaTermino, QDate(2004, 2, 29));
 }
 
 void TestVentanasContratos::contratoNuevoNoPisaOtro()

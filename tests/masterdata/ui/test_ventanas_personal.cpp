@@ -510,6 +510,36 @@ private slots:
         QCOMPARE(q.entero("n"), 0LL);
     }
 
+    // A record an earlier version stored hired on 20/04 after his
+    // settlement of 10/04: its hire date left as it is says nothing, and a
+    // raise is saved.
+    void reingresoGuardadoAntesSeGraba()
+    {
+        db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values ('01234567-4', '2004-04-10')")
+            .ejecuta();
+        persona("01234567-4", "ROJAS", "PER_FECING = '2004-04-20'");
+        TFormaEdPersonal e;
+        e.Accion = "EDIT";
+        e.fijaRut("01234567-4");
+        e.carga();
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.FormActivate();
+        w<QTabWidget>(&e, "PControl1")->setCurrentIndex(1);
+        auto *ingreso = w(&e, "MedFecIng");
+        QCOMPARE(ingreso->text(), QString("20/04/2004"));
+        m_entorno->mensajes().mostrados.clear();
+        ingreso->setFocus();
+        QTest::keyClick(ingreso, Qt::Key_Return);
+        QVERIFY2(m_entorno->mensajes().mostrados.isEmpty(), qPrintable(m_entorno->mensajes().ultimo()));
+        w(&e, "EdSueldo")->setText("450.000");
+        w<QPushButton>(&e, "BtnAceptar")->click();
+        QVERIFY2(m_entorno->mensajes().mostrados.isEmpty(), qPrintable(m_entorno->mensajes().ultimo()));
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QCOMPARE(columna("01234567-4", "PER_SUELDO").toInt(), 450000);
+    }
+
     void avisoFechasNoMueveCampos()
     {
         TFormaEdPersonal e;
