@@ -3,6 +3,7 @@
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/configuracion.h"
+#include "core/cuotas_cierre.h"
 #include "core/estado.h"
 #include "core/exacto.h"
 #include "core/libro_reabierto.h"
@@ -512,6 +513,9 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
     // The working month is attached: a save waits for a closing that runs
     // and is refused once it closed the month (its instalments counted).
     TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    // A row a workstation on the earlier version set paid gets its taker
+    // before a change renumbers it: its settlement's list names the old number.
+    MarcaTomasSinMarca(carpetaPeriodo, QStringLiteral("main"));
     const int numero = d.numero > 0 ? d.numero : SiguienteNumeroPrestamo(carpetaPeriodo, d.rut);
     const QString desde = PeriodoPrestamo(d.mesDesde, d.anoDesde);
     const QString caja = sn(d.caja);
