@@ -895,7 +895,8 @@ void TestPrestamos::marcaDeLaVersionAnterior_data()
     // balance (FIN_MONP) 30,000; "legado" saved before the list was kept
     // (NULL list, no FIN_DEVUELVE) with a balance of 30,000; "vacia" a NULL
     // list beside FIN_DEVUELVE (the earlier version's save that took
-    // nothing); "sin saldo" a NULL list and a balance of 0.
+    // nothing); "sin saldo" a NULL list and a balance of 0; "legado 10000"
+    // as "legado" with a balance of 10,000.
     QTest::addColumn<QString>("finiquito");
     QTest::addColumn<QString>("rut");
     QTest::addColumn<int>("numero");
@@ -926,6 +927,9 @@ void TestPrestamos::marcaDeLaVersionAnterior_data()
     QTest::newRow("sin cuotas guardadas: su mes") << "legado" << rut << 1 << "01/3" << "03/2004" << true << enero << "M:03/2004";
     QTest::newRow("sin cuotas guardadas: préstamo posterior") << "legado" << rut << 2 << "01/2" << "04/2004" << true
                                                              << QDate(2004, 4, 1) << "M:04/2004";
+    // Its balance of 10,000 held no instalment of 15,000: April's pay took it.
+    QTest::newRow("sin cuotas guardadas: más que su saldo") << "legado 10000" << rut << 1 << "02/3" << "04/2004" << true << enero
+                                                           << "M:04/2004";
     // A settlement that took nothing took nothing: April's pay deducted it.
     QTest::newRow("lista vacía de la versión anterior") << "vacia" << rut << 1 << "02/3" << "04/2004" << true << enero
                                                         << "M:04/2004";
@@ -958,9 +962,12 @@ void TestPrestamos::marcaDeLaVersionAnterior()
         lista = finiquito.endsWith(QLatin1String(" P")) ? QVariant("1:02/3:04/2004:15000:P;1:03/3:05/2004:15000")
                                                         : QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000");
     q.param("rut", QStringLiteral("01234567-8")).param("f", QDate(2004, 3, 31)).param("c", lista)
-        .param("m", finiquito == QLatin1String("sin saldo") || finiquito == QLatin1String("vacia") ? 0 : 30000)
-        .param("d", finiquito == QLatin1String("legado") || finiquito == QLatin1String("sin saldo") ? QVariant()
-                                                                                                   : QVariant("{\"contrato\":0}"));
+        .param("m", finiquito == QLatin1String("sin saldo") || finiquito == QLatin1String("vacia") ? 0
+                    : finiquito == QLatin1String("legado 10000")                                  ? 10000
+                                                                                                  : 30000)
+        .param("d", finiquito.startsWith(QLatin1String("legado")) || finiquito == QLatin1String("sin saldo")
+                        ? QVariant()
+                        : QVariant("{\"contrato\":0}"));
     q.ejecuta();
     db::Consulta p(a.carpeta, "insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_FECHA) values (:rut, :n, :f)");
     p.param("rut", rut).param("n", numero).param("f", fechaPrestamo).ejecuta();
