@@ -144,7 +144,9 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
             delEmpleo.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
     q.cierra();
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
-    q.sql(QStringLiteral("select d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_TOMA from %1.DETPREST d "
+    // A paid one without a mark (an earlier version's write) by the taker it paid by.
+    const QHash<qlonglong, QString> sinMarca = TomasSinMarca(q.carpeta(), esquema);
+    q.sql(QStringLiteral("select d.rowid as id, d.DET_NUMERO, d.DET_CUOTA, d.DET_FECHA, d.DET_MONTO, d.DET_PAGADO, d.DET_TOMA from %1.DETPREST d "
                          "where d.DET_NUMRUT = :rut %2order by d.rowid")
               .arg(esquema, numero > 0 ? QStringLiteral("and d.DET_NUMERO = :n ") : QString()));
     q.param(QStringLiteral("rut"), rut);
@@ -158,7 +160,9 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
         // Who took it, as its mark records: a settlement's is never taken
         // again; a month's pay's only when that month's pay no longer runs
         // for him.
-        const QString toma = q.texto(QStringLiteral("DET_TOMA")).trimmed();
+        const QString toma = TomaLeida(q.texto(QStringLiteral("DET_TOMA")),
+                                       q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"),
+                                       q.campo(QStringLiteral("id")).toLongLong(), sinMarca);
         const bool pagada = !toma.isEmpty();
         const bool deMesPosterior = toma.startsWith(QLatin1String("M:")) && mesesPosteriores.contains(toma.mid(2));
         if ((pagada && !deMesPosterior) || mesCuota == mesFiniquito)
@@ -371,6 +375,8 @@ TransaccionMesAbierto::Adjuntas adjuntas() { return {{Mes, CarpetaMes()}, {Ano, 
 QString marcaCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QList<CuotaSaldada> &cuotas,
                     const QDate &fecha, const QStringList &cerrados)
 {
+    // Rows an earlier version set paid are someone's: never taken again as owed.
+    MarcaTomasSinMarca(carpeta, esquema);
     QList<CuotaSaldada> deCerrados;
     for (const CuotaSaldada &c : cuotas) {
         const bool enCerrado = cerrados.contains(c.fecha);
@@ -491,6 +497,9 @@ void marcaOtrosPorGuardar(const QString &carpeta, const QString &esquema, const 
 // says a closed month's pay had taken goes back to that pay.
 void devuelveCuotas(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
 {
+    // One a workstation on the earlier version set paid for it carries no
+    // mark yet: it gets the one that version took it by, and goes back too.
+    MarcaTomasSinMarca(carpeta, esquema);
     db::Consulta u(carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'NO', DET_TOMA = null "
                                            "where DET_NUMRUT = :rut and trim(DET_TOMA) = :t")
                                 .arg(esquema));
@@ -535,6 +544,7 @@ QString marcaCopiaAnterior(const QString &carpeta, const QString &esquema, const
                            const QList<int> &numeros)
 {
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
+    MarcaTomasSinMarca(carpeta, esquema);
     QList<CuotaSaldada> marcadas;
     for (const int n : numeros) {
         db::Consulta q(carpeta, QStringLiteral("select rowid as id, DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST "

@@ -467,77 +467,18 @@ QList<CarpetaDelArbol> CarpetasDelArbol()
 
 int AsignaEmpleoPrestamos(const QString &carpetaPeriodo)
 {
-    if (!db::existeTabla(carpetaPeriodo, QStringLiteral("PRESTAMO")))
+    if (!db::existeTabla(carpetaPeriodo, QStringLiteral("PRESTAMO")) || !db::existeTabla(carpetaPeriodo, QStringLiteral("DETPREST")))
         return 0;
-    QList<std::pair<qlonglong, QString>> sinEmpleo;   // rowid, RUT
-    QHash<qlonglong, int> mesDe;                      // rowid -> year x 12 + month - 1
-    {
-        db::Consulta q(carpetaPeriodo, QStringLiteral("select rowid as id, PER_NUMRUT, PRE_FECHA, PRE_DESDE from PRESTAMO "
-                                                      "where PRE_INGRESO is null or trim(PRE_INGRESO) = ''"));
-        for (q.abre(); !q.eof(); q.siguiente()) {
-            const qlonglong id = q.campo(QStringLiteral("id")).toLongLong();
-            const QDate fecha = q.fecha(QStringLiteral("PRE_FECHA"));
-            int mes = -1;
-            if (fecha.isValid()) {
-                mes = fecha.year() * 12 + fecha.month() - 1;
-            } else {
-                const QString desde = q.texto(QStringLiteral("PRE_DESDE")).trimmed();
-                const int m = desde.left(2).toInt(), a = desde.mid(3, 4).toInt();
-                if (desde.size() == 7 && m >= 1 && m <= 12 && a > 0)
-                    mes = a * 12 + m - 1;
-            }
-            sinEmpleo.append({id, q.texto(QStringLiteral("PER_NUMRUT")).trimmed()});
-            mesDe.insert(id, mes);
-        }
-    }
-    if (sinEmpleo.isEmpty())
-        return 0;
-    // Every hire date the company's months hold for each worker.
-    QHash<QString, QList<QDate>> ingresos;
-    const QDir empresa = QFileInfo(QDir::cleanPath(carpetaPeriodo)).dir();
-    static const QRegularExpression rePeriodo(QStringLiteral("^Periodo\\d{4}$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression reMes(QStringLiteral("^Mes\\d{2}$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &p : empresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!rePeriodo.match(p).hasMatch())
-            continue;
-        const QDir anio(empresa.filePath(p));
-        for (const QString &m : anio.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString mes = anio.filePath(m);
-            if (!reMes.match(m).hasMatch() || !tieneBase(mes))
-                continue;
-            try {
-                if (!db::existeTabla(mes, QStringLiteral("personal")))
-                    continue;
-                db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING from personal"));
-                for (q.abre(); !q.eof(); q.siguiente()) {
-                    const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
-                    QList<QDate> &l = ingresos[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()];
-                    if (ingreso.isValid() && !l.contains(ingreso))
-                        l.append(ingreso);
-                }
-            } catch (const db::ErrorBaseDatos &) {
-                // A month that cannot be read is named by the start on its own;
-                // the others still tell each worker's employments.
-            }
-        }
-    }
+    // The rule the instalments' marks are given by (MarcaTomasAnteriores):
+    // one employment per loan for both.
+    const QHash<qlonglong, QDate> empleos =
+        EmpleosDePrestamosAnteriores(carpetaPeriodo, QFileInfo(QDir::cleanPath(carpetaPeriodo)).path());
     db::Consulta u(carpetaPeriodo, QStringLiteral("update PRESTAMO set PRE_INGRESO = :i where rowid = :id"));
-    int hechos = 0;
-    for (const auto &[id, rut] : std::as_const(sinEmpleo)) {
-        QList<QDate> l = ingresos.value(rut);
-        if (l.isEmpty())
-            continue;
-        std::sort(l.begin(), l.end());
-        const int mes = mesDe.value(id);
-        QDate elegido = l.first();
-        for (const QDate &i : std::as_const(l))
-            if (mes >= 0 && i.year() * 12 + i.month() - 1 <= mes)
-                elegido = i;
-        u.param(QStringLiteral("i"), elegido.toString(Qt::ISODate)).param(QStringLiteral("id"), id);
+    for (auto it = empleos.cbegin(); it != empleos.cend(); ++it) {
+        u.param(QStringLiteral("i"), it.value().toString(Qt::ISODate)).param(QStringLiteral("id"), it.key());
         u.ejecuta();
-        ++hechos;
     }
-    return hechos;
+    return int(empleos.size());
 }
 
 int VersionCarpeta(const QString &carpeta)

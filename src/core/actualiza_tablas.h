@@ -41,12 +41,11 @@ QList<CarpetaDelArbol> CarpetasDelArbol();
 QStringList TablasDeSiempre(Nivel nivel);
 
 // Once, for a year folder's loans stored before each recorded the
-// employment it was granted in (`PRE_INGRESO` empty): the latest
-// employment of the worker (a hire date some month of the company holds
-// for him) that began in or before the month of the loan's «Fecha» (of its
-// first instalment when it has none), else his first one. A worker no
-// month holds leaves his loans as they are. Inside the caller's
-// transaction on the folder; gives how many loans it recorded.
+// employment it was granted in (`PRE_INGRESO` empty): the one the earlier
+// version's pays and settlements took its instalments in
+// (EmpleosDePrestamosAnteriores, the rule the instalments' marks are given
+// by). A worker no month holds leaves his loans as they are. Inside the
+// caller's transaction on the folder; gives how many loans it recorded.
 int AsignaEmpleoPrestamos(const QString &carpetaPeriodo);
 
 // Version recorded in a folder's database; 0 when none.

@@ -4,13 +4,16 @@
 #include "platform/db/sentencia.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QVariant>
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,6 +43,9 @@ namespace {
 void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esquema, const QString &cerrado,
                    const PagoCuotasMes *pago, const std::function<void(int, int)> &avisa)
 {
+    // A row an earlier version set paid gets its taker first: the closing
+    // again never gives back as owed one a settlement took.
+    MarcaTomasSinMarca(carpeta, esquema);
     struct Prestamo { qlonglong id; QVariant rut, numero, pagadoLeido; int pagado; QString apagar; QDate fecha, empleo; };
     std::vector<Prestamo> prestamos;
     q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_PAGADO, PRE_APAGAR, PRE_FECHA, PRE_INGRESO "
@@ -163,84 +169,363 @@ QString TomaDelFiniquito(const QDate &fecha) { return QStringLiteral("F:") + fec
 
 bool TomadaPorFiniquito(const QString &toma) { return toma.trimmed().startsWith(QLatin1String("F:")); }
 
-int MarcaTomasAnteriores(const QString &carpetaPeriodo, const QString &carpetaEmpresa)
+namespace {
+
+// Month of a date in the order of ordenPeriodo.
+int ordenFecha(const QDate &d) { return d.year() * 12 + d.month() - 1; }
+
+// An instalment a settlement's list names: "numero:cuota[:fecha:monto[:P]]"
+// (":P": one a later closed month's pay had taken before it).
+struct Listada { int numero; QString cuota; QString fecha; bool delMes; };
+
+void leeListadas(const QString &texto, QList<Listada> &r)
 {
-    // What each settlement listed: "numero:cuota[:fecha:monto[:P]]", ";" between.
-    struct Listada { int numero; QString cuota; QString fecha; };
-    struct Finiquito { QDate fecha; bool legado; QList<Listada> cuotas; };
-    const auto lee = [](const QString &texto, QList<Listada> &r) {
-        for (const QString &p : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList partes = p.split(QLatin1Char(':'));
-            bool ok = false;
-            const int numero = partes.value(0).toInt(&ok);
-            if (partes.size() >= 2 && ok)
-                r.append({numero, partes[1].trimmed(), partes.size() >= 4 ? partes[2].trimmed() : QString()});
-        }
-    };
-    static const QRegularExpression anio(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
-    const QString ano = anio.match(QDir(carpetaPeriodo).dirName()).captured(1);
-    QHash<QString, QList<Finiquito>> porRut;
-    if (db::existeTabla(carpetaEmpresa, QStringLiteral("finiqui"))) {
-        const bool devuelve =
-            db::columnasTabla(carpetaEmpresa, QStringLiteral("finiqui")).contains(QStringLiteral("FIN_DEVUELVE"), Qt::CaseInsensitive);
-        db::Consulta f(carpetaEmpresa, QStringLiteral("select FIN_NUMRUT, FIN_FECFIN, FIN_CUOTAS%1 from finiqui order by FIN_FECFIN")
-                                           .arg(devuelve ? QStringLiteral(", FIN_DEVUELVE") : QString()));
-        for (f.abre(); !f.eof(); f.siguiente()) {
-            Finiquito x{f.fecha(QStringLiteral("FIN_FECFIN")), f.campo(QStringLiteral("FIN_CUOTAS")).isNull(), {}};
-            if (!x.fecha.isValid())
-                continue;
-            lee(f.texto(QStringLiteral("FIN_CUOTAS")), x.cuotas);
-            // What it set paid in an older copy of a loan a later year changed.
-            if (devuelve && !ano.isEmpty())
-                lee(QJsonDocument::fromJson(f.texto(QStringLiteral("FIN_DEVUELVE")).toUtf8())
-                        .object().value(QStringLiteral("cuotas")).toObject().value(ano).toString(),
-                    x.cuotas);
-            porRut[f.texto(QStringLiteral("FIN_NUMRUT")).trimmed()].append(x);
+    for (const QString &p : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList partes = p.split(QLatin1Char(':'));
+        bool ok = false;
+        const int numero = partes.value(0).toInt(&ok);
+        if (partes.size() >= 2 && ok)
+            r.append({numero, partes[1].trimmed(), partes.size() >= 4 ? partes[2].trimmed() : QString(),
+                      partes.value(4).trimmed() == QLatin1String("P")});
+    }
+}
+
+// A stored settlement as the earlier versions recorded what it took.
+struct FiniquitoAnterior {
+    QDate fecha;
+    // Saved before the list was kept (no list, no FIN_DEVUELVE) with a loan
+    // balance («Saldo Prestamo», FIN_MONP) above 0: it set paid the open
+    // instalments after its month, as many as that balance. A list left
+    // empty (NULL) by a save that kept FIN_DEVUELVE, or a balance of 0,
+    // took nothing.
+    bool legado = false;
+    qlonglong saldo = 0;
+    QList<Listada> cuotas;
+    // The amounts already given to it (legado): never beyond its balance.
+    qlonglong dado = 0;
+
+    const Listada *lista(int numero, const QString &cuota, const QString &fecha) const
+    {
+        for (const Listada &l : cuotas)
+            if (l.numero == numero && l.cuota == cuota && (l.fecha.isEmpty() || l.fecha == fecha))
+                return &l;
+        return nullptr;
+    }
+};
+
+struct CuotaAnterior { qlonglong id; QString cuota; QString fecha; qlonglong monto; bool pagada; QString toma; };
+struct PrestamoAnterior { qlonglong id; QString rut; int numero; QDate fecha; QDate ingreso; int mesDesde; QList<CuotaAnterior> cuotas; };
+
+// The settlements of the company in `carpetaEmpresa`, by RUT (trimmed), in
+// the order of their dates; `ano` the year of the ledger read (the
+// instalments a save set paid in an older copy of it are in FIN_DEVUELVE).
+QHash<QString, QList<FiniquitoAnterior>> leeFiniquitosAnteriores(const QString &carpetaEmpresa, int ano)
+{
+    QHash<QString, QList<FiniquitoAnterior>> r;
+    if (carpetaEmpresa.isEmpty() || !db::existeTabla(carpetaEmpresa, QStringLiteral("finiqui")))
+        return r;
+    const QStringList columnas = db::columnasTabla(carpetaEmpresa, QStringLiteral("finiqui"));
+    const bool devuelve = columnas.contains(QStringLiteral("FIN_DEVUELVE"), Qt::CaseInsensitive);
+    const bool conLista = columnas.contains(QStringLiteral("FIN_CUOTAS"), Qt::CaseInsensitive);
+    db::Consulta f(carpetaEmpresa, QStringLiteral("select FIN_NUMRUT, FIN_FECFIN, FIN_MONP%1%2 from finiqui order by FIN_FECFIN")
+                                       .arg(conLista ? QStringLiteral(", FIN_CUOTAS") : QString(),
+                                            devuelve ? QStringLiteral(", FIN_DEVUELVE") : QString()));
+    for (f.abre(); !f.eof(); f.siguiente()) {
+        FiniquitoAnterior x;
+        x.fecha = f.fecha(QStringLiteral("FIN_FECFIN"));
+        if (!x.fecha.isValid())
+            continue;
+        const bool sinLista = !conLista || f.campo(QStringLiteral("FIN_CUOTAS")).isNull();
+        const bool sinDevuelve = !devuelve || f.campo(QStringLiteral("FIN_DEVUELVE")).isNull();
+        x.saldo = f.entero(QStringLiteral("FIN_MONP"));
+        x.legado = sinLista && sinDevuelve && x.saldo > 0;
+        if (conLista)
+            leeListadas(f.texto(QStringLiteral("FIN_CUOTAS")), x.cuotas);
+        if (devuelve && ano > 0)
+            leeListadas(QJsonDocument::fromJson(f.texto(QStringLiteral("FIN_DEVUELVE")).toUtf8())
+                            .object().value(QStringLiteral("cuotas")).toObject().value(QString::number(ano)).toString(),
+                        x.cuotas);
+        r[f.texto(QStringLiteral("FIN_NUMRUT")).trimmed()].append(x);
+    }
+    return r;
+}
+
+// The loans of the ledger under `esquema` of `carpeta`'s connection, each
+// with its instalments in table order.
+QList<PrestamoAnterior> leePrestamosAnteriores(const QString &carpeta, const QString &esquema)
+{
+    QList<PrestamoAnterior> r;
+    QHash<QString, qsizetype> indice;
+    const auto clave = [](const QString &rut, int numero) { return rut + QLatin1Char('|') + QString::number(numero); };
+    {
+        db::Consulta p(carpeta, QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO, PRE_FECHA, PRE_DESDE, PRE_INGRESO "
+                                               "from %1.PRESTAMO order by rowid").arg(esquema));
+        for (p.abre(); !p.eof(); p.siguiente()) {
+            PrestamoAnterior x{p.campo(QStringLiteral("id")).toLongLong(), p.texto(QStringLiteral("PER_NUMRUT")).trimmed(),
+                               int(p.entero(QStringLiteral("PRE_NUMERO"))), p.fecha(QStringLiteral("PRE_FECHA")),
+                               p.fecha(QStringLiteral("PRE_INGRESO")), ordenPeriodo(p.texto(QStringLiteral("PRE_DESDE"))), {}};
+            indice.insert(clave(x.rut, x.numero), r.size());
+            r.append(x);
         }
     }
-    QHash<QString, QDate> fechas;   // "rut|numero" -> PRE_FECHA
-    {
-        db::Consulta p(carpetaPeriodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_FECHA from PRESTAMO"));
-        for (p.abre(); !p.eof(); p.siguiente())
-            fechas.insert(p.texto(QStringLiteral("PER_NUMRUT")).trimmed() + QLatin1Char('|')
-                              + QString::number(p.entero(QStringLiteral("PRE_NUMERO"))),
-                          p.fecha(QStringLiteral("PRE_FECHA")));
+    db::Consulta d(carpeta, QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, "
+                                           "DET_PAGADO, DET_TOMA from %1.DETPREST order by rowid").arg(esquema));
+    for (d.abre(); !d.eof(); d.siguiente()) {
+        const auto hay = indice.constFind(clave(d.texto(QStringLiteral("DET_NUMRUT")).trimmed(),
+                                                int(d.entero(QStringLiteral("DET_NUMERO")))));
+        if (hay == indice.cend())
+            continue;
+        r[*hay].cuotas.append({d.campo(QStringLiteral("id")).toLongLong(), d.texto(QStringLiteral("DET_CUOTA")).trimmed(),
+                               d.texto(QStringLiteral("DET_FECHA")).trimmed(), d.entero(QStringLiteral("DET_MONTO")),
+                               d.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"),
+                               d.texto(QStringLiteral("DET_TOMA")).trimmed()});
     }
-    struct Marca { qlonglong id; QString toma; };
-    QList<Marca> marcas;
-    {
-        db::Consulta q(carpetaPeriodo, QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA from DETPREST "
-                                                      "where coalesce(trim(DET_PAGADO), '') = 'SI' and "
-                                                      "coalesce(trim(DET_TOMA), '') = '' order by rowid"));
-        for (q.abre(); !q.eof(); q.siguiente()) {
-            const QString rut = q.texto(QStringLiteral("DET_NUMRUT")).trimmed();
-            const int numero = int(q.entero(QStringLiteral("DET_NUMERO")));
-            const QString cuota = q.texto(QStringLiteral("DET_CUOTA")).trimmed();
-            const QString fecha = q.texto(QStringLiteral("DET_FECHA")).trimmed();
-            const QDate otorgado = fechas.value(rut + QLatin1Char('|') + QString::number(numero));
-            QString toma = TomaDelMes(fecha);
-            for (const Finiquito &f : porRut.value(rut)) {
-                // Its own month's instalments its final pay deducted; a loan
-                // granted after it is a later employment's.
-                if (ordenPeriodo(fecha) <= f.fecha.year() * 12 + f.fecha.month() - 1
-                    || (otorgado.isValid() && otorgado > f.fecha))
-                    continue;
-                bool suya = f.legado;
-                for (const Listada &l : f.cuotas)
-                    suya = suya || (l.numero == numero && l.cuota == cuota && (l.fecha.isEmpty() || l.fecha == fecha));
-                if (suya) {
-                    toma = TomaDelFiniquito(f.fecha);
-                    break;
-                }
+    return r;
+}
+
+// The employment a loan is of and the stored settlement that ends it, by
+// what the earlier version's pays and settlements took of it.
+struct EmpleoAnterior { QDate ingreso; FiniquitoAnterior *finiquito = nullptr; };
+
+// `ingresos`: the worker's hire dates, in order (used when the loan
+// records none). The employment it was granted in is the one it records,
+// else the latest that began in or before the month of its «Fecha» (of its
+// first instalment without one), else the first. The settlement that ends
+// it is the first dated on or after that hire date. A loan dated after that
+// settlement is no loan of it (the earlier version's settlement never took
+// one, its pays did); nor is one the settlement took nothing of, all of
+// whose instalments fall after its month, when the worker was hired again
+// after it: the next employment's pays took them. Either goes on to the
+// next employment (when there is one the months hold).
+EmpleoAnterior empleoAnterior(const PrestamoAnterior &p, const QList<QDate> &ingresos, QList<FiniquitoAnterior> &finiquitos)
+{
+    EmpleoAnterior e;
+    e.ingreso = p.ingreso;
+    const bool registrado = p.ingreso.isValid();
+    if (!registrado && !ingresos.isEmpty()) {
+        int mes = p.fecha.isValid() ? ordenFecha(p.fecha) : p.mesDesde;
+        if (mes == std::numeric_limits<int>::max())
+            mes = -1;
+        e.ingreso = ingresos.first();
+        for (const QDate &i : ingresos)
+            if (mes >= 0 && ordenFecha(i) <= mes)
+                e.ingreso = i;
+    }
+    for (qsizetype vuelta = 0; vuelta <= ingresos.size(); ++vuelta) {
+        FiniquitoAnterior *s = nullptr;
+        for (FiniquitoAnterior &f : finiquitos)
+            if (!e.ingreso.isValid() || f.fecha >= e.ingreso) {
+                s = &f;
+                break;
             }
-            marcas.append({q.campo(QStringLiteral("id")).toLongLong(), toma});
+        if (!s)
+            return e;
+        QDate siguiente;
+        for (const QDate &i : ingresos)
+            if (i > s->fecha) {
+                siguiente = i;
+                break;
+            }
+        const bool posterior = p.fecha.isValid() && p.fecha > s->fecha;
+        bool tomoAlguna = s->legado && !posterior;
+        bool todasDespues = !p.cuotas.isEmpty();
+        for (const CuotaAnterior &c : p.cuotas) {
+            tomoAlguna = tomoAlguna || s->lista(p.numero, c.cuota, c.fecha);
+            todasDespues = todasDespues && ordenPeriodo(c.fecha) > ordenFecha(s->fecha)
+                && ordenPeriodo(c.fecha) != std::numeric_limits<int>::max();
+        }
+        if (!posterior && (tomoAlguna || !todasDespues || !siguiente.isValid()))
+            return {e.ingreso, s};
+        // Not this settlement's: the next employment's, when known.
+        if (registrado || !siguiente.isValid())
+            return e;
+        e.ingreso = siguiente;
+    }
+    return e;
+}
+
+// Who took paid instalment `c` of loan `p` (employment `e`) that carries no
+// mark: the settlement ending the loan's employment when it is dated after
+// its month and the settlement's list names it (or, saved before the list
+// was kept, while its balance lasts); else its month's pay.
+QString tomaAnterior(const PrestamoAnterior &p, const EmpleoAnterior &e, const CuotaAnterior &c)
+{
+    FiniquitoAnterior *s = e.finiquito;
+    if (s && ordenPeriodo(c.fecha) > ordenFecha(s->fecha)) {
+        if (const Listada *l = s->lista(p.numero, c.cuota, c.fecha))
+            return TomaDelFiniquito(s->fecha) + (l->delMes ? QStringLiteral(":M") : QString());
+        if (s->legado && s->dado + c.monto <= s->saldo) {
+            s->dado += c.monto;
+            return TomaDelFiniquito(s->fecha);
         }
     }
-    db::Sentencia u(carpetaPeriodo, QStringLiteral("update DETPREST set DET_TOMA = ? where rowid = ?"));
-    for (const Marca &m : std::as_const(marcas)) {
-        u.enlaza(0, m.toma);
-        u.enlaza(1, m.id);
+    return TomaDelMes(c.fecha);
+}
+
+// The year of a "PeriodoYYYY" folder; 0 for another.
+int anoDeCarpeta(const QString &carpetaPeriodo)
+{
+    static const QRegularExpression anio(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
+    return anio.match(QDir(carpetaPeriodo).dirName()).captured(1).toInt();
+}
+
+// The folder of the database attached as `esquema` to `carpeta`'s connection.
+QString carpetaDeEsquema(const QString &carpeta, const QString &esquema)
+{
+    if (esquema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0)
+        return carpeta;
+    db::Consulta q(carpeta, QStringLiteral("select file from pragma_database_list where name = :n"));
+    q.param(QStringLiteral("n"), esquema).abre();
+    return q.eof() ? QString() : QFileInfo(q.texto(QStringLiteral("file"))).path();
+}
+
+bool haySinMarca(const QString &carpeta, const QString &esquema)
+{
+    db::Consulta q(carpeta, QStringLiteral("select 1 as x from %1.DETPREST where coalesce(trim(DET_PAGADO), '') = 'SI' and "
+                                           "coalesce(trim(DET_TOMA), '') = '' limit 1").arg(esquema));
+    q.abre();
+    return !q.eof();
+}
+
+// The ledger under `esquema` of `carpeta`'s connection read by the earlier
+// version's rules: each loan's employment, and the taker of each paid
+// instalment without a mark.
+struct LecturaAnterior {
+    QHash<QString, QList<FiniquitoAnterior>> finiquitos;   // the employments' settlements point here
+    QList<PrestamoAnterior> prestamos;
+    QList<EmpleoAnterior> empleos;   // one per loan
+    QHash<qlonglong, QString> tomas;
+};
+
+// `empleos`: every loan's employment is wanted; else only those a
+// settlement of the worker may end (the others' paid ones are their months').
+LecturaAnterior leeAnterior(const QString &carpeta, const QString &esquema, const QString &carpetaEmpresa, int ano,
+                            const std::function<QHash<QString, QList<QDate>>()> &ingresosDe, bool empleos)
+{
+    LecturaAnterior r;
+    r.finiquitos = leeFiniquitosAnteriores(carpetaEmpresa, ano);
+    QHash<QString, QList<FiniquitoAnterior>> &finiquitos = r.finiquitos;
+    r.prestamos = leePrestamosAnteriores(carpeta, esquema);
+    // The hire dates are read only for a loan that records none.
+    std::optional<QHash<QString, QList<QDate>>> ingresos;
+    const QList<QDate> ninguno;
+    QList<FiniquitoAnterior> sinFiniquitos;
+    for (const PrestamoAnterior &p : std::as_const(r.prestamos)) {
+        const auto f = finiquitos.find(p.rut);
+        if (!empleos && f == finiquitos.end()) {
+            r.empleos.append({p.ingreso, nullptr});
+            continue;
+        }
+        if (!p.ingreso.isValid() && !ingresos)
+            ingresos = ingresosDe ? ingresosDe() : QHash<QString, QList<QDate>>{};
+        r.empleos.append(empleoAnterior(p, ingresos ? ingresos->value(p.rut) : ninguno,
+                                        f == finiquitos.end() ? sinFiniquitos : *f));
+    }
+    // What a settlement saved before its list was kept already holds.
+    for (qsizetype i = 0; i < r.prestamos.size(); ++i)
+        if (FiniquitoAnterior *s = r.empleos[i].finiquito; s && s->legado)
+            for (const CuotaAnterior &c : std::as_const(r.prestamos[i].cuotas))
+                if (c.toma == TomaDelFiniquito(s->fecha))
+                    s->dado += c.monto;
+    for (qsizetype i = 0; i < r.prestamos.size(); ++i)
+        for (const CuotaAnterior &c : std::as_const(r.prestamos[i].cuotas))
+            if (c.pagada && c.toma.isEmpty())
+                r.tomas.insert(c.id, tomaAnterior(r.prestamos[i], r.empleos[i], c));
+    return r;
+}
+
+QHash<QString, QList<QDate>> ingresosDeEmpresa(const QString &carpetaEmpresa)
+{
+    return carpetaEmpresa.isEmpty() ? QHash<QString, QList<QDate>>{} : IngresosDeLaEmpresa(carpetaEmpresa);
+}
+
+int escribeTomas(const QString &carpeta, const QString &esquema, const QHash<qlonglong, QString> &tomas)
+{
+    if (tomas.isEmpty())
+        return 0;
+    db::Sentencia u(carpeta, QStringLiteral("update %1.DETPREST set DET_TOMA = ? where rowid = ?").arg(esquema));
+    for (auto it = tomas.cbegin(); it != tomas.cend(); ++it) {
+        u.enlaza(0, it.value());
+        u.enlaza(1, it.key());
         u.ejecuta();
     }
-    return int(marcas.size());
+    return int(tomas.size());
+}
+
+} // namespace
+
+QHash<QString, QList<QDate>> IngresosDeLaEmpresa(const QString &carpetaEmpresa)
+{
+    QHash<QString, QList<QDate>> ingresos;
+    const QDir empresa(carpetaEmpresa);
+    static const QRegularExpression rePeriodo(QStringLiteral("^Periodo\\d{4}$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reMes(QStringLiteral("^Mes\\d{2}$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &p : empresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!rePeriodo.match(p).hasMatch())
+            continue;
+        const QDir anio(empresa.filePath(p));
+        for (const QString &m : anio.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QString mes = anio.filePath(m);
+            if (!reMes.match(m).hasMatch() || !QFileInfo::exists(db::archivoBase(mes)))
+                continue;
+            try {
+                if (!db::existeTabla(mes, QStringLiteral("personal")))
+                    continue;
+                db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING from personal"));
+                for (q.abre(); !q.eof(); q.siguiente()) {
+                    const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+                    QList<QDate> &l = ingresos[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()];
+                    if (ingreso.isValid() && !l.contains(ingreso))
+                        l.append(ingreso);
+                }
+            } catch (const db::ErrorBaseDatos &) {
+                // A month that cannot be read is named by the start on its own;
+                // the others still tell each worker's employments.
+            }
+        }
+    }
+    for (QList<QDate> &l : ingresos)
+        std::sort(l.begin(), l.end());
+    return ingresos;
+}
+
+QHash<qlonglong, QDate> EmpleosDePrestamosAnteriores(const QString &carpetaPeriodo, const QString &carpetaEmpresa)
+{
+    QHash<qlonglong, QDate> r;
+    const LecturaAnterior l = leeAnterior(carpetaPeriodo, QStringLiteral("main"), carpetaEmpresa, anoDeCarpeta(carpetaPeriodo),
+                                          [&] { return ingresosDeEmpresa(carpetaEmpresa); }, true);
+    for (qsizetype i = 0; i < l.prestamos.size(); ++i)
+        if (!l.prestamos[i].ingreso.isValid() && l.empleos[i].ingreso.isValid())
+            r.insert(l.prestamos[i].id, l.empleos[i].ingreso);
+    return r;
+}
+
+QHash<qlonglong, QString> TomasSinMarca(const QString &carpeta, const QString &esquema)
+{
+    if (!haySinMarca(carpeta, esquema))
+        return {};
+    const QString periodo = QDir::cleanPath(carpetaDeEsquema(carpeta, esquema));
+    const QString empresa = periodo.isEmpty() ? QString() : QFileInfo(periodo).path();
+    return leeAnterior(carpeta, esquema, empresa, anoDeCarpeta(periodo), [&] { return ingresosDeEmpresa(empresa); }, false).tomas;
+}
+
+int MarcaTomasSinMarca(const QString &carpeta, const QString &esquema)
+{
+    return escribeTomas(carpeta, esquema, TomasSinMarca(carpeta, esquema));
+}
+
+QString TomaLeida(const QString &toma, bool pagada, qlonglong fila, const QHash<qlonglong, QString> &sinMarca)
+{
+    const QString t = toma.trimmed();
+    return !t.isEmpty() || !pagada ? t : sinMarca.value(fila);
+}
+
+int MarcaTomasAnteriores(const QString &carpetaPeriodo, const QString &carpetaEmpresa)
+{
+    if (!haySinMarca(carpetaPeriodo, QStringLiteral("main")))
+        return 0;
+    return escribeTomas(carpetaPeriodo, QStringLiteral("main"),
+                        leeAnterior(carpetaPeriodo, QStringLiteral("main"), carpetaEmpresa, anoDeCarpeta(carpetaPeriodo),
+                                    [&] { return ingresosDeEmpresa(carpetaEmpresa); }, false)
+                            .tomas);
 }

@@ -22,6 +22,7 @@
 #include "core/estado.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QString>
@@ -42,15 +43,49 @@ QString TomaDelMes(const QString &periodo);
 QString TomaDelFiniquito(const QDate &fecha);
 bool TomadaPorFiniquito(const QString &toma);
 
+// A paid instalment without a mark was set paid by an earlier version (the
+// folder's own rows before the one-time update gave them their marks, or a
+// workstation still running that version since): it is given the taker the
+// earlier version paid by. The settlement ending the employment the loan is
+// of, when the instalment is dated after that settlement's month and its
+// stored list names it (":M" after the mark for one it listed as taken from
+// a later closed month's pay), or, for a settlement saved before the list
+// was kept that shows a loan balance («Saldo Prestamo», FIN_MONP) above 0,
+// while that balance lasts; a list left empty by a save that kept
+// FIN_DEVUELVE, or a balance of 0, took nothing. Any other is its month's
+// pay's. The employment a loan is of is the one it records (PRE_INGRESO),
+// else the one the same rule gives the table update (EmpleosDePrestamosAnteriores).
+// Every reader and writer of the ledger reads it through these, never as owed.
+
+// The takers of the ledger under `esquema` of `carpeta`'s connection
+// ("main": `carpeta` is the year folder; else the alias of the attached year
+// folder), by instalment rowid: empty when every paid one has its mark.
+QHash<qlonglong, QString> TomasSinMarca(const QString &carpeta, const QString &esquema);
+// The same written on the rows, inside the caller's transaction: a writer
+// that takes or gives back instalments runs it first. Gives how many.
+int MarcaTomasSinMarca(const QString &carpeta, const QString &esquema);
+// The mark `toma` read on row `fila` (paid `pagada`), or for a paid one
+// without it, its taker in `sinMarca` (TomasSinMarca).
+QString TomaLeida(const QString &toma, bool pagada, qlonglong fila, const QHash<qlonglong, QString> &sinMarca);
+
 // Once, when a year folder's ledger (`carpetaPeriodo`, inside the caller's
-// transaction) gains the column: each instalment set paid gets the mark the
-// earlier versions' rules gave it, read off the company's settlements
-// (`carpetaEmpresa`): one a settlement listed (`FIN_CUOTAS`, or the
-// instalments it set paid in an older copy of the ledger) or, for a
-// settlement saved before the list was kept (NULL), any after its month of a
-// loan granted by its date, is that settlement's; any other paid one is its
-// month's pay's. Gives how many were marked.
+// transaction) gains the column, by the rule above over the company's
+// settlements (`carpetaEmpresa`). Gives how many were marked.
 int MarcaTomasAnteriores(const QString &carpetaPeriodo, const QString &carpetaEmpresa);
+
+// Every hire date the company's months hold for each worker (RUT trimmed),
+// in order.
+QHash<QString, QList<QDate>> IngresosDeLaEmpresa(const QString &carpetaEmpresa);
+
+// The employment (hire date) of each loan of the year folder that records
+// none (by PRESTAMO rowid), by the earlier version's pays and settlements:
+// the latest employment that began in or before the month of its «Fecha»
+// (of its first instalment without one), else the first; but a loan dated
+// after the settlement that ends that employment, or one that settlement
+// took nothing of whose instalments all fall after its month, is the next
+// employment's when the worker was hired again after it: that
+// employment's pays took them.
+QHash<qlonglong, QDate> EmpleosDePrestamosAnteriores(const QString &carpetaPeriodo, const QString &carpetaEmpresa);
 
 // What the month's pay did with the instalments dated in it.
 struct PagoCuotasMes {

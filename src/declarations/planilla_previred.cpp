@@ -172,14 +172,16 @@ DatosDeclaracion CargaDatosDeclaracion(const nomina::CarpetasMes &carpetas, cons
         // the month (a worker hired again under his RUT): the slip does not
         // deduct it and the fund is not told of it.
         const QString mesAno = periodo.Mes + '/' + periodo.Ano;
+        const QHash<qlonglong, QString> sinMarca = TomasSinMarca(carpetas.Periodo, QStringLiteral("main"));
         db::Consulta q(carpetas.Periodo, QStringLiteral("select DET_NUMRUT, DET_MONTO, PRE_CAJA, PRE_LEASSING, DET_NUMERO, "
-                                                        "DET_CUOTA, DET_TOMA from detprest where DET_FECHA = :v_fec"));
+                                                        "DET_CUOTA, DET_TOMA, DET_PAGADO, rowid from detprest where DET_FECHA = :v_fec"));
         q.param(QStringLiteral(":v_fec"), mesAno);
         q.abre();
         for (; !q.eof(); q.siguiente()) {
             // The columns in the order selected.
             const QString rut = texto(q.valor(0)).trimmed();
-            if (TomadaPorFiniquito(texto(q.valor(6))))
+            if (TomadaPorFiniquito(TomaLeida(texto(q.valor(6)), texto(q.valor(7)).trimmed() == QLatin1String("SI"),
+                                             q.valor(8).toLongLong(), sinMarca)))
                 continue;
             // Whole pesos, as the slip deducts each instalment.
             const double monto = std::trunc(numero(q.valor(1)));

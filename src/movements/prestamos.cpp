@@ -619,6 +619,9 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
     // and is refused once it closed the month (its instalments counted).
     TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
     const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
+    // A row a workstation on the earlier version set paid gets its taker
+    // before a change renumbers it: its settlement's list names the old number.
+    MarcaTomasSinMarca(carpetaPeriodo, QStringLiteral("main"));
     const int numero = d.numero > 0 ? d.numero : SiguienteNumeroPrestamo(carpetaPeriodo, d.rut);
     const QString desde = PeriodoPrestamo(d.mesDesde, d.anoDesde);
     const QString caja = sn(d.caja);
@@ -716,6 +719,9 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 {
     TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
     const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
+    // What a workstation on the earlier version set paid is given its taker
+    // first, so that a settlement it took for is seen below.
+    MarcaTomasSinMarca(carpetaPeriodo, QStringLiteral("main"));
     exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
     exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero,
                                CambioPrestamo::Elimina);
@@ -737,6 +743,7 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
 {
     TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
     const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
+    MarcaTomasSinMarca(carpetaPeriodo, QStringLiteral("main"));
     const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
     const auto fila = std::find_if(filas.begin(), filas.end(), [&](const FilaCuota &f) { return f.cuota.DET_CUOTA == Cuota.trimmed(); });
     if (fila == filas.end())

@@ -540,8 +540,10 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
         // The month's instalments: SQLite passes every row holding the
         // month's text, and the month is then compared as the pay compares it.
         const QString mesAno = QStringLiteral("%1/%2").arg(periodo.MesNum, 2, 10, QLatin1Char('0')).arg(periodo.AnoNum, 4, 10, QLatin1Char('0'));
-        LectorTabla t(c.Periodo, QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_TOMA, "
-                                             "PRE_CAJA, PRE_LEASSING from detprest")
+        // A paid one without a mark (an earlier version's write) by the taker it paid by.
+        const QHash<qlonglong, QString> sinMarca = TomasSinMarca(c.Periodo, QStringLiteral("main"));
+        LectorTabla t(c.Periodo, QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, "
+                                             "DET_PAGADO, DET_TOMA, PRE_CAJA, PRE_LEASSING from detprest")
                                      + (soloCuotasDelMes ? QStringLiteral(" where DET_FECHA like :f") : QString()));
         if (soloCuotasDelMes)
             t.consulta().param(QStringLiteral("f"), QStringLiteral("%") + mesAno + QStringLiteral("%"));
@@ -553,7 +555,8 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
             // One a settlement took (its mark says so) is the settlement's:
             // no pay deducts it again, in the worker's next employment as in
             // his own.
-            if (TomadaPorFiniquito(t.texto("DET_TOMA")))
+            if (TomadaPorFiniquito(TomaLeida(t.texto("DET_TOMA"), t.texto("DET_PAGADO").trimmed() == QLatin1String("SI"),
+                                             t.valor("id").toLongLong(), sinMarca)))
                 continue;
             if (Empleado *e = empleado(rut))
                 e->Cuotas.push_back({t.entero("DET_NUMERO"), t.texto("DET_CUOTA"), std::move(fecha),

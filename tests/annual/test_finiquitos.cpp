@@ -71,6 +71,13 @@ Finiquito basico(const QDate &fecha = QDate(2004, 4, 12))
 //   elimina               «Eliminar» of loan 1
 //   cuota kk/n MM/yyyy m  «Ver Detalle» of loan 1: that instalment into that
 //                         month, amount m
+//   sin marcas            every year's ledger and the settlements as a
+//                         workstation on the earlier version writes them:
+//                         paid instalments without who took them, a
+//                         settlement that took nothing with no list (NULL)
+//   version 4             the same for every loan's employment too, each
+//                         year folder at version 4 and brought up to date
+//                         by the table update
 struct Historia {
     const QString rut = QStringLiteral("01234567-8");
     QString fallo;   // the words of the last step refused
@@ -173,6 +180,21 @@ struct Historia {
             EliminaPrestamo(CarpetaPeriodo(), rut, 1);
         } else if (w[0] == QLatin1String("cuota")) {
             QVERIFY(ModificaCuotaPrestamo(CarpetaPeriodo(), rut, 1, w[1], w[2], w[3].toLongLong()));
+        } else if (w.join(QLatin1Char(' ')) == QLatin1String("sin marcas") || w.join(QLatin1Char(' ')) == QLatin1String("version 4")) {
+            const bool version = w[0] == QLatin1String("version");
+            finiquitos_prueba::ejecuta(CarpetaEmpresa(), "update finiqui set FIN_CUOTAS = null where FIN_CUOTAS = ''");
+            for (int a = 2026; a <= 2028; ++a) {
+                const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(a);
+                if (!db::existeTabla(anio, QStringLiteral("DETPREST")))
+                    continue;
+                finiquitos_prueba::ejecuta(anio, "update DETPREST set DET_TOMA = null");
+                if (!version)
+                    continue;
+                finiquitos_prueba::ejecuta(anio, "update PRESTAMO set PRE_INGRESO = null");
+                actualiza::RegistraVersion(anio, 4);
+                actualiza::ActualizaCarpeta(anio, actualiza::Nivel::Periodo);
+                db::cierraConexionesBajo(anio);
+            }
         } else if (w[0] == QLatin1String("legado")) {
             finiquitos_prueba::ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
         } else if (w[0] == QLatin1String("certifica")) {
@@ -325,6 +347,8 @@ private slots:
     void prestamoDeUnEmpleoFiniquitado_data();
     void prestamoDeUnEmpleoFiniquitado();
     void guardadoSinCambiosNoNombraOtro();
+    void escritoPorLaVersionAnterior_data();
+    void escritoPorLaVersionAnterior();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -1721,6 +1745,100 @@ void TestFiniquitos::guardadoSinCambiosNoNombraOtro()
     h.paso("borra 31/12/2026");
     QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
     QCOMPARE(FiniquitosPorGuardar(), QStringList{"PEREZ SOTO JUAN (31/01/2027)"});
+}
+
+void TestFiniquitos::escritoPorLaVersionAnterior_data()
+{
+    QTest::addColumn<QString>("inicio");      // the company's first month, "MM/yyyy"
+    // Historia's steps, and what must hold after them: "liquido n" the
+    // working month's pay of his; "saldo dd/MM/yyyy n" the loan balance
+    // that settlement stored; "libro yyyy t" that year's ledger (Historia::libro);
+    // "empleo yyyy yyyy-MM-dd" the employment its loan records.
+    QTest::addColumn<QStringList>("pasos");
+    // PEREZ earns 300,000 (hired 01/01/2000); a whole month pays 300,000 less
+    // AFP 11.44 % (34,320), FONASA 7 % (21,000) and unemployment insurance
+    // 0.6 % (1,800): 242,880; with an instalment of 30,000, 212,880.
+
+    // A loan of 90,000 in 3 from 10/2026 typed here; October closed by a
+    // workstation on the earlier version (01/3 paid, no mark). The
+    // settlement of 30/11/2026: November's final pay deducts 02/3, it takes
+    // 03/3, 30,000: 30,000 + 30,000 + 30,000 = 90,000. Read as owed, 01/3
+    // made it 60,000: 120,000 taken for a loan of 90,000.
+    QTest::newRow("octubre cerrado por la versión anterior")
+        << "10/2026"
+        << QStringList{"prestamo 90000 3 10/2026", "cierra", "sin marcas", "finiquito 30/11/2026", "saldo 30/11/2026 30000",
+                       "libro 2026 01/3:30000=SI 02/3:30000=NO 03/3:30000=SI pagadas 2"};
+    // A settlement of 31/10/2026 saved by that workstation took 02/3 and
+    // 03/3 (its list names them, the rows carry no mark): deleted here it
+    // gives both back; October's final pay deducts 01/3, still owed until
+    // its closing: 0 taken, 90,000 owed.
+    QTest::newRow("finiquito de la versión anterior eliminado aquí")
+        << "10/2026"
+        << QStringList{"prestamo 90000 3 10/2026", "finiquito 31/10/2026", "sin marcas", "borra 31/10/2026",
+                       "libro 2026 01/3:30000=NO 02/3:30000=NO 03/3:30000=NO pagadas 0"};
+    // Settled on 30/11/2026 by that workstation, taking 02/3 (12/2026) and
+    // 03/3 (01/2027) of a loan of 90,000 in 3 from 11/2026; hired again on
+    // 01/12. December's pay deducts nothing of that loan: 242,880 (with
+    // 02/3 read as owed it deducted it again, 212,880).
+    QTest::newRow("pago tras un finiquito de la versión anterior")
+        << "11/2026"
+        << QStringList{"prestamo 90000 3 11/2026", "finiquito 30/11/2026", "cierra", "ingreso 2026-12-01", "sin marcas",
+                       "liquido 242880", "saldo 30/11/2026 60000"};
+    // CASTRO's case: settled 10/10/2026 with no loan (balance 0, list
+    // NULL), hired again 20/10, a loan of 60,000 in 2 from 11/2026 dated
+    // 05/10. November's pay deducted 01/2: 212,880, and its closing set it
+    // paid. After the table update, November reopened pays 212,880 again:
+    // the settlement took nothing (read as having taken 01/2: 242,880, and
+    // the ledger said the settlement took 30,000 while it says 0). The
+    // loan: 30,000 by November + 30,000 owed in December = 60,000.
+    QTest::newRow("finiquito sin préstamo y recontratado el mismo mes")
+        << "10/2026"
+        << QStringList{"finiquito 10/10/2026", "ingreso 2026-10-20", "prestamo 05/10/2026 60000 2 11/2026", "cierra",
+                       "liquido 212880", "cierra", "version 4", "empleo 2026 2026-10-20", "reabre 11/2026", "liquido 212880",
+                       "vuelve", "libro 2026 01/2:30000=SI 02/2:30000=NO pagadas 1"};
+    // Settled 31/12/2026 taking nothing, hired again 01/01/2027, a loan of
+    // 60,000 in 2 from 01/2027 dated 28/12/2026: January paid 212,880.
+    // After the update the loan is the January employment's and January
+    // reopened pays 212,880 again (given to the settled employment it
+    // gave 242,880). The loan: 30,000 by January + 30,000 owed = 60,000.
+    QTest::newRow("finiquito el 31/12 y recontratado el 01/01")
+        << "12/2026"
+        << QStringList{"finiquito 31/12/2026", "cierra", "ingreso 2027-01-01", "prestamo 28/12/2026 60000 2 01/2027",
+                       "liquido 212880", "cierra", "version 4", "empleo 2027 2027-01-01", "reabre 01/2027", "liquido 212880",
+                       "vuelve", "libro 2027 01/2:30000=SI 02/2:30000=NO pagadas 1"};
+}
+
+// Rows a workstation still on the earlier version writes (instalments set
+// paid without who took them, a settlement that took nothing with no list)
+// and the table update of such rows are read by the rules that version
+// paid by, wherever the ledger is read or written: every pay and
+// settlement figure after them is the one that version paid.
+void TestFiniquitos::escritoPorLaVersionAnterior()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, pasos);
+    EntornoPrueba e;
+    Historia h;
+    const QDate primero = QDate::fromString(QStringLiteral("01/") + inicio, QStringLiteral("dd/MM/yyyy"));
+    prueba_cierre::creaEmpresa(e, primero.year(), primero.month(), {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        const QString que = paso.section(' ', 0, 0);
+        if (que == QLatin1String("liquido")) {
+            QVERIFY2(h.liquido() == paso.section(' ', 1).toLongLong(), qPrintable(paso + ": " + QString::number(h.liquido())));
+        } else if (que == QLatin1String("saldo")) {
+            QCOMPARE(h.saldoFiniquito(Historia::fecha(paso.section(' ', 1, 1))), paso.section(' ', 2).toLongLong());
+        } else if (que == QLatin1String("libro")) {
+            QCOMPARE(h.libro(paso.section(' ', 1, 1).toInt()), paso.section(' ', 2));
+        } else if (que == QLatin1String("empleo")) {
+            const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo") + paso.section(' ', 1, 1);
+            QCOMPARE(uno(anio, "select PRE_INGRESO from PRESTAMO"), paso.section(' ', 2));
+        } else {
+            h.paso(paso);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+        }
+    }
 }
 
 QTEST_MAIN(TestFiniquitos)

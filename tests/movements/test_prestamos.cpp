@@ -891,7 +891,13 @@ void TestPrestamos::listaConNombreLargo()
 
 void TestPrestamos::marcaDeLaVersionAnterior_data()
 {
-    QTest::addColumn<bool>("guardadas");        // FIN_CUOTAS kept; else NULL (saved before they were)
+    // The settlement as stored: "lista" its list kept (FIN_CUOTAS) and its
+    // balance (FIN_MONP) 30,000; "legado" saved before the list was kept
+    // (NULL list, no FIN_DEVUELVE) with a balance of 30,000; "vacia" a NULL
+    // list beside FIN_DEVUELVE (the earlier version's save that took
+    // nothing); "sin saldo" a NULL list and a balance of 0; "legado 10000"
+    // as "legado" with a balance of 10,000.
+    QTest::addColumn<QString>("finiquito");
     QTest::addColumn<QString>("rut");
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("cuota");
@@ -904,30 +910,41 @@ void TestPrestamos::marcaDeLaVersionAnterior_data()
     const QString rut = QStringLiteral("01234567-8");
     const QDate enero(2004, 2, 10);
     const QString suya = QStringLiteral("F:2004-03-31");
-    QTest::newRow("tomada") << true << rut << 1 << "02/3" << "04/2004" << true << enero << suya;
+    QTest::newRow("tomada") << "lista" << rut << 1 << "02/3" << "04/2004" << true << enero << suya;
     // Given back (the settlement deleted, the loan changed): owed, no one's.
-    QTest::newRow("abierta otra vez") << true << rut << 1 << "02/3" << "04/2004" << false << enero << "";
+    QTest::newRow("abierta otra vez") << "lista" << rut << 1 << "02/3" << "04/2004" << false << enero << "";
     // Loan 1 deleted and its number given to a loan of his next employment:
     // April's pay took it.
-    QTest::newRow("préstamo posterior con su número") << true << rut << 1 << "02/3" << "04/2004" << true << QDate(2004, 4, 1)
+    QTest::newRow("préstamo posterior con su número") << "lista" << rut << 1 << "02/3" << "04/2004" << true << QDate(2004, 4, 1)
                                                      << "M:04/2004";
-    QTest::newRow("otra cuota") << true << rut << 1 << "01/2" << "04/2004" << true << enero << "M:04/2004";
-    QTest::newRow("otro trabajador") << true << "05555555-5" << 1 << "02/3" << "04/2004" << true << enero << "M:04/2004";
-    QTest::newRow("sin cuotas guardadas") << false << rut << 1 << "02/3" << "04/2004" << true << enero << suya;
+    QTest::newRow("otra cuota") << "lista" << rut << 1 << "01/2" << "04/2004" << true << enero << "M:04/2004";
+    QTest::newRow("otro trabajador") << "lista" << "05555555-5" << 1 << "02/3" << "04/2004" << true << enero << "M:04/2004";
+    // Listed as taken from a later closed month whose pay had taken it:
+    // its deletion gives it back to that pay.
+    QTest::newRow("tomada de un mes cerrado") << "lista P" << rut << 1 << "02/3" << "04/2004" << true << enero << suya + ":M";
+    QTest::newRow("sin cuotas guardadas") << "legado" << rut << 1 << "02/3" << "04/2004" << true << enero << suya;
     // Its own month's instalment the final pay deducted.
-    QTest::newRow("sin cuotas guardadas: su mes") << false << rut << 1 << "01/3" << "03/2004" << true << enero << "M:03/2004";
-    QTest::newRow("sin cuotas guardadas: préstamo posterior") << false << rut << 2 << "01/2" << "04/2004" << true
+    QTest::newRow("sin cuotas guardadas: su mes") << "legado" << rut << 1 << "01/3" << "03/2004" << true << enero << "M:03/2004";
+    QTest::newRow("sin cuotas guardadas: préstamo posterior") << "legado" << rut << 2 << "01/2" << "04/2004" << true
                                                              << QDate(2004, 4, 1) << "M:04/2004";
+    // Its balance of 10,000 held no instalment of 15,000: April's pay took it.
+    QTest::newRow("sin cuotas guardadas: más que su saldo") << "legado 10000" << rut << 1 << "02/3" << "04/2004" << true << enero
+                                                           << "M:04/2004";
+    // A settlement that took nothing took nothing: April's pay deducted it.
+    QTest::newRow("lista vacía de la versión anterior") << "vacia" << rut << 1 << "02/3" << "04/2004" << true << enero
+                                                        << "M:04/2004";
+    QTest::newRow("sin lista y saldo 0") << "sin saldo" << rut << 1 << "02/3" << "04/2004" << true << enero << "M:04/2004";
 }
 
 // The upgrade to version 5 records once, on each instalment paid, who took
-// it, as the earlier versions' rules read it off the settlements: those a
-// settlement listed (or, saved before the list was kept, every one after
-// its month of a loan granted by its date) are that settlement's; any
-// other paid one its month's pay's. From then on every reader reads that.
+// it, as the earlier versions paid: those a settlement listed (or, saved
+// before the list was kept with a loan balance, every one after its month
+// of a loan granted by its date, up to that balance) are that
+// settlement's; any other paid one its month's pay's. From then on every
+// reader reads that.
 void TestPrestamos::marcaDeLaVersionAnterior()
 {
-    QFETCH(bool, guardadas);
+    QFETCH(QString, finiquito);
     QFETCH(QString, rut);
     QFETCH(int, numero);
     QFETCH(QString, cuota);
@@ -938,9 +955,19 @@ void TestPrestamos::marcaDeLaVersionAnterior()
     AnoPrueba a;
     const QString empresa = CarpetaEmpresa();
     CreaTablasEmpresa(empresa);
-    db::Consulta q(empresa, "insert into finiqui (FIN_NUMRUT, FIN_FECFIN, FIN_CUOTAS) values (:rut, :f, :c)");
-    q.param("rut", QStringLiteral("01234567-8")).param("f", QDate(2004, 3, 31))
-        .param("c", guardadas ? QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000") : QVariant());
+    db::Consulta q(empresa, "insert into finiqui (FIN_NUMRUT, FIN_FECFIN, FIN_CUOTAS, FIN_MONP, FIN_DEVUELVE) "
+                            "values (:rut, :f, :c, :m, :d)");
+    QVariant lista;
+    if (finiquito.startsWith(QLatin1String("lista")))
+        lista = finiquito.endsWith(QLatin1String(" P")) ? QVariant("1:02/3:04/2004:15000:P;1:03/3:05/2004:15000")
+                                                        : QVariant("1:02/3:04/2004:15000;1:03/3:05/2004:15000");
+    q.param("rut", QStringLiteral("01234567-8")).param("f", QDate(2004, 3, 31)).param("c", lista)
+        .param("m", finiquito == QLatin1String("sin saldo") || finiquito == QLatin1String("vacia") ? 0
+                    : finiquito == QLatin1String("legado 10000")                                  ? 10000
+                                                                                                  : 30000)
+        .param("d", finiquito.startsWith(QLatin1String("legado")) || finiquito == QLatin1String("sin saldo")
+                        ? QVariant()
+                        : QVariant("{\"contrato\":0}"));
     q.ejecuta();
     db::Consulta p(a.carpeta, "insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_FECHA) values (:rut, :n, :f)");
     p.param("rut", rut).param("n", numero).param("f", fechaPrestamo).ejecuta();
