@@ -686,12 +686,12 @@ void TestLiquidaciones::sobregiroCrecidoLlevaLoNoEliminado()
         const nomina::DatosMes d = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), mayo);
         return nomina::CalculaPago(d, *d.Busca(Luis), QDate(2026, 5, 31)).Liquido;
     };
+    QStringList noLeidos;
     const auto reimprime = [&] {
         estado::Periodo = emp.periodo;
-        QStringList eliminados, noLeidos;
+        QStringList eliminados;
         SobregiroCheque(emp.mes, emp.carpeta, emp.periodo, {{Luis, "LUIS", "ROJAS", "SOTO", -77120}},
                         AlcanceLiquidos::todoElMes(), std::nullopt, nullptr, &eliminados, &noLeidos);
-        QCOMPARE(noLeidos, QStringList());
         return eliminados;
     };
     try {
@@ -710,6 +710,7 @@ void TestLiquidaciones::sobregiroCrecidoLlevaLoNoEliminado()
         QCOMPARE(reimprime(), QStringList{"LUIS ROJAS SOTO (11111111-1): sobregiro de $77,120"});
         QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[Eliminados 202604]\r\n11111111-1=77120\r\n\r\n"));
         QCOMPARE(netoMayo(), 242880.0);
+        QCOMPARE(noLeidos, QStringList());
     } catch (const db::ErrorBaseDatos &e) {
         QFAIL(qPrintable(e.texto));
     }
