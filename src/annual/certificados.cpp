@@ -41,15 +41,6 @@ long long aPesos(const Exacto &x, bool mitadArriba)
     return mitadArriba ? x.redondea() : x.redondeaPar();
 }
 
-// "1.005" exactly, or nothing: digits with at most nine decimals.
-std::optional<double> leeFactor(const QString &texto)
-{
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}(\\.[0-9]{0,9})?$"));
-    if (!re.match(texto).hasMatch())
-        return std::nullopt;
-    return Exacto::deTexto(texto).aDouble();
-}
-
 // Every row of one worker, or of the year, gets its updated amounts.
 void actualizaFilas(const QString &anio, const QString &rut, const std::array<double, 12> &f)
 {
@@ -167,7 +158,7 @@ std::array<double, 12> LeeFactores()
     for (int m = 1; m <= 12; ++m) {
         const QString columna = QStringLiteral("F") + QString::number(m);
         const QString texto = q.campo(columna).toString().trimmed();
-        const std::optional<double> factor = leeFactor(texto);
+        const std::optional<double> factor = LeeFactor(texto);
         if (factor)
             f[m - 1] = *factor;
         else
@@ -175,6 +166,28 @@ std::array<double, 12> LeeFactores()
                                       .arg(columna, texto));
     }
     return f;
+}
+
+// "1.005" exactly, or nothing: digits with at most nine decimals.
+std::optional<double> LeeFactor(const QString &texto)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{1,6}(\\.[0-9]{0,9})?$"));
+    if (!re.match(texto).hasMatch())
+        return std::nullopt;
+    return Exacto::deTexto(texto).aDouble();
+}
+
+Arrastre ArrastraActualizados(const std::array<double, 4> &registradosAntes, const std::array<double, 4> &registrados,
+                              const std::optional<MontosActualizados> &antes, int mes,
+                              const std::optional<std::array<double, 12>> &factores)
+{
+    Arrastre r;
+    if (!antes || registradosAntes == registrados)
+        return r;   // never updated, or nothing it was updated from changed
+    r.escribe = true;
+    if (factores && mes >= 1 && mes <= 12)
+        r.montos = ActualizaMontos(registrados[0], registrados[1], registrados[2], registrados[3], (*factores)[mes - 1]);
+    return r;
 }
 
 MontosActualizados ActualizaMontos(double s, double d, double i, double e, double f)

@@ -33,6 +33,29 @@ struct MontosActualizados {
 // The products are taken on the factor's exact decimal (to nine places), so
 // 300 x 1.005 is exactly 301.5 and rounds by the column's rule.
 MontosActualizados ActualizaMontos(double sueldo, double descuento, double impuesto, double exenta, double factor);
+inline bool operator==(const MontosActualizados &a, const MontosActualizados &b)
+{
+    return a.sa == b.sa && a.ia == b.ia && a.impoact == b.impoact && a.exentaact == b.exentaact;
+}
+
+// One factor's text as `LeeFactores` reads it ("1.005"), or nothing.
+std::optional<double> LeeFactor(const QString &texto);
+
+// A row of the year whose recorded amounts a later write changes after the
+// certificates stored its updated ones: the updated amounts it carries.
+// `antes` are the four stored updated columns (nothing when the row was
+// never updated); `factores` the factors that reproduce every updated row
+// of the year (nothing when none is on hand). Unchanged recorded amounts
+// keep what is stored; changed ones are updated by the row's month factor
+// (the certificates' rule), or left without an update when no factor is on
+// hand, so that form 1887 refuses instead of printing a stale update.
+struct Arrastre {
+    bool escribe = false;                      // false: the stored columns stay
+    std::optional<MontosActualizados> montos;  // nothing: the four columns null
+};
+Arrastre ArrastraActualizados(const std::array<double, 4> &registradosAntes, const std::array<double, 4> &registrados,
+                              const std::optional<MontosActualizados> &antes, int mes,
+                              const std::optional<std::array<double, 12>> &factores);
 
 // `BuscarTrabajadores`: the list items (RUT, four blanks, name; sorted) and
 // the workers every certificate is produced for: the employees of the

@@ -36,11 +36,49 @@ QString marcasDe(const QString &anio, const QString &rut)
     return r;
 }
 
+// Once the certificates stored the year's updated amounts, every month row
+// the pay wrote with an amount must carry its own: one without (all four
+// columns empty) was written after them, and the sums would leave it out.
+// Rows typed in the annual screens are theirs as typed.
+void exigeActualizados(const QString &anio)
+{
+    {
+        db::Consulta q(anio, QStringLiteral("select 1 from resanual where RES_SA is not null or RES_IA is not null "
+                                            "or RES_IMPOACT is not null or EXENTAACT is not null limit 1"));
+        q.abre();
+        if (q.eof())
+            return;   // before the certificates nothing is updated: zeros
+    }
+    db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, RES_NOMBRE, RES_NUMMES from resanual "
+                                        "where RES_SA is null and RES_IA is null and RES_IMPOACT is null and EXENTAACT is null "
+                                        "and trim(coalesce(MES_COMPLETO, '')) in ('C', 'P') "
+                                        "and (coalesce(RES_SUELDO, 0) <> 0 or coalesce(RES_DESCTO, 0) <> 0 "
+                                        "or coalesce(RES_IMPUES, 0) <> 0 or coalesce(RES_EXENTA, 0) <> 0) "
+                                        "order by PER_NUMRUT, RES_NUMMES"));
+    q.abre();
+    QStringList quienes;
+    for (; !q.eof(); q.siguiente()) {
+        bool ok = false;
+        const int mes = q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt(&ok);
+        const QString nombreMes = ok && mes >= 1 && mes <= 12 ? NombresMeses().value(mes - 1) : q.texto(QStringLiteral("RES_NUMMES"));
+        quienes << QStringLiteral("%1 %2 (%3)").arg(q.texto(QStringLiteral("PER_NUMRUT")).trimmed(),
+                                                    q.texto(QStringLiteral("RES_NOMBRE")).trimmed(), nombreMes);
+    }
+    if (quienes.isEmpty())
+        return;
+    throw ActualizacionVencida(
+        QStringLiteral("Los montos actualizados del año no corresponden a lo registrado después de los certificados de renta: %1 "
+                       "no tiene sus montos actualizados.\rEmita de nuevo los certificados de renta de esos trabajadores "
+                       "(menú Informes, «Certificado de Renta Trabajadores») y prepare después el formulario 1887.")
+            .arg(quienes.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 std::vector<Grupo> Grupos()
 {
     const QString anio = CarpetaPeriodo();
+    exigeActualizados(anio);
     db::Consulta q(anio, QStringLiteral("select per_numrut, res_nombre, res_certi, sum(res_impoact) as sumimpo, "
                                         "sum(res_sueldo) as sueldo, sum(res_descto) as descto, "
                                         "sum(res_impues) as impues, sum(exentaact) as exentaac, "

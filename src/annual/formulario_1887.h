@@ -15,6 +15,16 @@ namespace f1887 {
 
 using renta_anual::ErrorRentaAnual;
 
+// The year's updated amounts no longer answer for what is recorded: a month
+// the pay wrote after the certificates has none (a closing that could not
+// carry them, or a row added since). Its words name the workers and months
+// and the certificates to produce again; the worksheet and the file refuse
+// rather than print an update that is stale.
+class ActualizacionVencida : public ErrorRentaAnual {
+public:
+    using ErrorRentaAnual::ErrorRentaAnual;
+};
+
 // One group of rows (RUT, name, certificate) whose `RES_SUELDO` is 0 or more.
 struct Grupo {
     QString rut;
@@ -24,6 +34,8 @@ struct Grupo {
     double sumimpo = 0, sueldoa = 0, impuestoa = 0, exentaa = 0; // updated
     QString meses;  // twelve indicators, January first
 };
+// Raises ActualizacionVencida once the certificates updated the year and a
+// row the pay wrote with amounts holds no update.
 std::vector<Grupo> Grupos();
 
 // `MarcaMesF1887`: the month's `MES_COMPLETO` when the worker had pay or

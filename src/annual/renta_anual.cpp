@@ -224,12 +224,33 @@ bool GuardaTrabajador(ModoTrabajador modo, const QString &rutTexto, const QStrin
     return true;
 }
 
+namespace {
+
+// An amount rewritten after the certificates leaves the updated columns
+// of its row empty unless the four recorded amounts stay as they were (the
+// right side of "set" reads the row as it was): form 1887 then refuses
+// until the certificates are produced again, rather than print an update
+// of amounts no longer recorded.
+QString vaciaActualizados(const QString &s, const QString &d, const QString &i, const QString &e)
+{
+    const QString igual = QStringLiteral("RES_SUELDO is %1 and RES_DESCTO is %2 and RES_IMPUES is %3 and RES_EXENTA is %4")
+                              .arg(s, d, i, e);
+    QStringList r;
+    for (const char *c : {"RES_SA", "RES_IA", "RES_IMPOACT", "EXENTAACT"})
+        r << QStringLiteral("%1 = case when %2 then %1 end").arg(QLatin1String(c), igual);
+    return r.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, double sueldo, double descuento,
                double impuesto, double exenta)
 {
     const QString anio = CarpetaPeriodo();
-    db::Consulta q(anio, QStringLiteral("Update RESANUAL Set RES_SUELDO=:nSueldo,RES_DESCTO=:nDescto,RES_IMPUES=:nImpues,"
-                                        "RES_EXENTA=:nExenta Where PER_NUMRUT=:cRut and RES_NUMMES=:cMes"));
+    db::Consulta q(anio, QStringLiteral("Update RESANUAL Set %1, RES_SUELDO=:nSueldo,RES_DESCTO=:nDescto,RES_IMPUES=:nImpues,"
+                                        "RES_EXENTA=:nExenta Where PER_NUMRUT=:cRut and RES_NUMMES=:cMes")
+                             .arg(vaciaActualizados(QStringLiteral(":nSueldo"), QStringLiteral(":nDescto"), QStringLiteral(":nImpues"),
+                                                    QStringLiteral(":nExenta"))));
     q.param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
         .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta)
         .param(QStringLiteral("cRut"), rut).param(QStringLiteral("cMes"), mes);
@@ -298,8 +319,10 @@ void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
                 suyas.append(ins.ultimoId().toLongLong());
             }
         }
-        db::Consulta up(anio, QStringLiteral("update resanual set RES_EXENTA = :e, RES_SUELDO = :s, RES_DESCTO = :d, "
-                                             "RES_IMPUES = :i, MES_COMPLETO = :c where rowid = :id"));
+        db::Consulta up(anio, QStringLiteral("update resanual set %1, RES_EXENTA = :e, RES_SUELDO = :s, RES_DESCTO = :d, "
+                                             "RES_IMPUES = :i, MES_COMPLETO = :c where rowid = :id")
+                                  .arg(vaciaActualizados(QStringLiteral(":s"), QStringLiteral(":d"), QStringLiteral(":i"),
+                                                         QStringLiteral(":e"))));
         for (const MesCalculado &c : calculados) {
             for (const qlonglong id : filas.porMes.value(claveMes(c.rut, c.mes))) {
                 up.param(QStringLiteral("e"), c.montos.exenta).param(QStringLiteral("s"), c.montos.sueldo)

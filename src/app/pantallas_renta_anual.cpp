@@ -35,6 +35,9 @@ void RegistraPantallasRentaAnual()
                 doc.titulo = p.titulo;
             muestraReporte(doc, padre);
             return 1;
+        } catch (const renta_anual::ErrorRentaAnual &e) {
+            MensajeError(e.texto);
+            return 0;
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
             return 0;

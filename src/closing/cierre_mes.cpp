@@ -8,6 +8,7 @@
 // pension cap at the limit), the pay calculation's figure holds.
 
 #include "closing/cierre_mes.h"
+#include "annual/certificados.h"
 #include "core/libro_reabierto.h"
 
 #include "core/aritmetica_pago.h"
@@ -30,6 +31,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
 #include "platform/os/escritura_archivo.h"
+#include "platform/os/numero_regional.h"
 
 #include <QDir>
 #include <QHash>
@@ -41,6 +43,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -470,6 +473,72 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
     return r;
 }
 
+// The factors the year's updated amounts were computed with, when the
+// month's own parameter row holds them: its `F1`..`F12` are taken only if
+// they give again, by the certificates' rule, every updated amount the
+// year's rows store (a row updated in part, or by other factors, and they
+// are not the certificates' factors). Nothing when no row of the year is
+// updated yet either: there is nothing to carry.
+struct FactoresDelAno {
+    bool hayActualizadas = false;
+    std::optional<std::array<double, 12>> factores;
+};
+
+// The four updated columns of the row `q` stands on: all four, or nothing
+// (never updated, or updated in part).
+std::optional<certificados::MontosActualizados> actualizadosDe(const db::Consulta &q)
+{
+    const QVariant sa = q.campo(QStringLiteral("RES_SA")), ia = q.campo(QStringLiteral("RES_IA")),
+                   io = q.campo(QStringLiteral("RES_IMPOACT")), ex = q.campo(QStringLiteral("EXENTAACT"));
+    if (sa.isNull() || ia.isNull() || io.isNull() || ex.isNull())
+        return std::nullopt;
+    return certificados::MontosActualizados{std::llround(sa.toDouble()), std::llround(ia.toDouble()), std::llround(io.toDouble()),
+                                            std::llround(ex.toDouble())};
+}
+
+FactoresDelAno factoresDelAno(db::Consulta &q)
+{
+    FactoresDelAno r;
+    std::optional<std::array<double, 12>> f = std::array<double, 12>{};
+    q.sql(QStringLiteral("select * from main.fijos"));
+    q.abre();
+    if (q.eof())
+        f.reset();
+    for (int m = 1; f && m <= 12; ++m) {
+        const QString columna = QStringLiteral("F") + QString::number(m);
+        const std::optional<double> x = q.tieneCampo(columna) ? certificados::LeeFactor(q.texto(columna).trimmed()) : std::nullopt;
+        if (x)
+            (*f)[m - 1] = *x;
+        else
+            f.reset();
+    }
+    q.cierra();
+    q.sql(QStringLiteral("select RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_SA, RES_IA, RES_IMPOACT, "
+                         "EXENTAACT from anio.RESANUAL where RES_SA is not null or RES_IA is not null "
+                         "or RES_IMPOACT is not null or EXENTAACT is not null"));
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        r.hayActualizadas = true;
+        if (!f)
+            continue;
+        const std::optional<certificados::MontosActualizados> guardados = actualizadosDe(q);
+        const int mes = q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt();
+        try {
+            if (!guardados || mes < 1 || mes > 12
+                || !(certificados::ActualizaMontos(q.numero(QStringLiteral("RES_SUELDO")), q.numero(QStringLiteral("RES_DESCTO")),
+                                                   q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA")),
+                                                   (*f)[mes - 1])
+                     == *guardados))
+                f.reset();
+        } catch (const ErrorMontoFueraDeRango &) {
+            f.reset();
+        }
+    }
+    q.cierra();
+    r.factores = f;
+    return r;
+}
+
 // 3. The annual record rows of month `p` (`RESANUAL` under "anio") from the
 // month's pay: the row of each worker is rewritten (its certificate columns
 // kept), or added when it has none, and a row an earlier closing of the
@@ -502,10 +571,43 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
     // numbers are read once, with the year's rows: a lookup per added row
     // would read the whole year again for each worker. The loop never
     // changes them (an added row carries the number itself).
-    const QHash<QString, QVariant> certificados = certificadosDelAno(q);
+    const QHash<QString, QVariant> numeros = certificadosDelAno(q);
     const auto agrega = sentencia(QStringLiteral("insert into anio.RESANUAL (RES_NOMBRE, RES_SUELDO, RES_DESCTO, "
                                                  "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, PER_NUMRUT, "
-                                                 "RES_NUMMES, RES_CERTI) values (?, ?, ?, ?, ?, 'V', ?, ?, ?, ?)"));
+                                                 "RES_NUMMES, RES_CERTI, RES_SA, RES_IA, RES_IMPOACT, EXENTAACT) "
+                                                 "values (?, ?, ?, ?, ?, 'V', ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // A row rewritten after the certificates carries its updated amounts
+    // (form 1887 and its file print them): by the certificates' factors
+    // when they are on hand, else none, and the form then refuses until
+    // the certificates are produced again. The factors are looked for once,
+    // before any row is written, when some row can need them.
+    struct Antes {
+        std::array<double, 4> registrados;
+        std::optional<certificados::MontosActualizados> actualizados;
+    };
+    QHash<qlonglong, Antes> antes;
+    q.sql(QStringLiteral("select rowid as id, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_SA, RES_IA, RES_IMPOACT, "
+                         "EXENTAACT from anio.RESANUAL where RES_NUMMES = :m"));
+    q.param(QStringLiteral("m"), p.Mes);
+    q.abre();
+    for (; !q.eof(); q.siguiente())
+        antes.insert(q.entero(QStringLiteral("id")),
+                     {{q.numero(QStringLiteral("RES_SUELDO")), q.numero(QStringLiteral("RES_DESCTO")), q.numero(QStringLiteral("RES_IMPUES")),
+                       q.numero(QStringLiteral("RES_EXENTA"))},
+                      actualizadosDe(q)});
+    q.cierra();
+    FactoresDelAno delAno;
+    const bool conNumero = std::any_of(numeros.cbegin(), numeros.cend(), [](const QVariant &n) { return !n.isNull() && n.toLongLong() != 0; });
+    if (conNumero || std::any_of(antes.cbegin(), antes.cend(), [](const Antes &a) { return a.actualizados.has_value(); }))
+        delAno = factoresDelAno(q);
+    const auto actualiza = sentencia(QStringLiteral("update anio.RESANUAL set RES_SA = ?, RES_IA = ?, RES_IMPOACT = ?, "
+                                                    "EXENTAACT = ? where rowid = ?"));
+    const auto enlazaActualizados = [](db::Sentencia &s, int desde, const std::optional<certificados::MontosActualizados> &a) {
+        s.enlaza(desde, a ? QVariant(a->sa) : QVariant());
+        s.enlaza(desde + 1, a ? QVariant(a->ia) : QVariant());
+        s.enlaza(desde + 2, a ? QVariant(a->impoact) : QVariant());
+        s.enlaza(desde + 3, a ? QVariant(a->exentaact) : QVariant());
+    };
     const int total = static_cast<int>(montos.size());
     int n = 0;
     for (const MontosAnuales &m : montos) {
@@ -528,15 +630,35 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
         s.enlaza(3, m.impuesto);
         s.enlaza(4, m.exenta);
         s.enlaza(5, completo);
+        const std::array<double, 4> registrados{m.sueldo, m.descuento, m.impuesto, m.exenta};
         if (registros.isEmpty()) {
+            const QVariant numero = m.rut.isNull() ? QVariant() : numeros.value(m.rut);
             s.enlaza(6, textoSql(m.rut));
             s.enlaza(7, p.Mes);
-            s.enlaza(8, m.rut.isNull() ? QVariant() : certificados.value(m.rut));
+            s.enlaza(8, numero);
+            // A worker with a certificate, once the year is updated: his
+            // new month is as if it had held zeros when they were produced.
+            std::optional<certificados::MontosActualizados> nuevos;
+            if (!numero.isNull() && numero.toLongLong() != 0 && delAno.hayActualizadas)
+                nuevos = certificados::ArrastraActualizados({}, registrados, certificados::MontosActualizados{}, p.MesNum,
+                                                            delAno.factores)
+                             .montos;
+            enlazaActualizados(s, 9, nuevos);
             s.ejecuta();
         }
         for (const qlonglong id : registros) {
             s.enlaza(6, id);
             s.ejecuta();
+            const Antes a = antes.value(id);
+            if (!a.actualizados || a.registrados == registrados)
+                continue;
+            const certificados::Arrastre arrastre =
+                certificados::ArrastraActualizados(a.registrados, registrados, a.actualizados, p.MesNum, delAno.factores);
+            if (!arrastre.escribe)
+                continue;
+            enlazaActualizados(*actualiza, 0, arrastre.montos);
+            actualiza->enlaza(4, id);
+            actualiza->ejecuta();
         }
     }
     QSet<QString> delMes;

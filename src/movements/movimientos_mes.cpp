@@ -112,6 +112,10 @@ struct Pendiente {
     QString rut;                     // "elimina"
     QString filaOrigen;              // "elimina": the row's identity; empty for one without
     long long monto = 0;             // "elimina": the row's amount, for one without
+    // "elimina" written before rows had an identity (no "filaOrigen" nor
+    // "montoFila"): it removes by that version's rule, every row of his of
+    // the code dated the month's copy date or the closing's 28th.
+    bool sinIdentidad = false;
     QString codigo;
     QString nombre;                  // the type's, for the clerk's words
     ClaseTipoMovimiento clase;       // "cambia-tipo"
@@ -317,6 +321,8 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
     p.rut = o.value(QStringLiteral("rut")).toString();
     p.filaOrigen = o.value(QStringLiteral("filaOrigen")).toString();
     bool montoValido = true;
+    p.sinIdentidad = p.operacion == QLatin1String("elimina") && !o.contains(QStringLiteral("filaOrigen"))
+                     && !o.contains(QStringLiteral("montoFila"));
     if (o.contains(QStringLiteral("montoFila")))
         p.monto = o.value(QStringLiteral("montoFila")).toString().toLongLong(&montoValido);
     p.codigo = o.value(QStringLiteral("codigo")).toString();
@@ -442,6 +448,15 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QLis
             q.ejecuta();
             filas = q.filasAfectadas();
         }
+    } else if (p.sinIdentidad) {
+        // A list of the version before rows had an identity is finished as
+        // that version planned it (its rows have none to be found by).
+        q.sql(QStringLiteral("delete from MOVIMIEN where PER_NUMRUT = :cRut and MOV_CODIGO = :cCodigo and "
+                             "MOV_FECHA in (:cFecha, :cCierre)"));
+        q.param(QStringLiteral("cRut"), p.rut).param(QStringLiteral("cCodigo"), p.codigo).param(QStringLiteral("cFecha"), fecha)
+            .param(QStringLiteral("cCierre"), QDate(p.ano, mes, 28));
+        q.ejecuta();
+        filas = q.filasAfectadas();
     } else {
         // The removed row's own copies only: another row of his of the
         // type stays.

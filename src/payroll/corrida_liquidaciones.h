@@ -98,6 +98,8 @@ public:
     // The overdrafts the clerk removed in the next month, not set again
     // (RegistroLiquidos::eliminados).
     const QStringList &eliminados() const { return m_registro.eliminados(); }
+    // The removal records not obeyed (RegistroLiquidos::noLeidos).
+    const QStringList &noLeidos() const { return m_registro.noLeidos(); }
 
 private:
     qsizetype calcula(qsizetype desde, std::vector<FichaLiquidacion> &fichas, QStringList *sinCalculo) const;

@@ -125,7 +125,7 @@ ProduccionLiquidaciones ProduceLiquidaciones(const nomina::DatosMes &datos, cons
                                      std::shared_ptr<const std::vector<FichaLiquidacion>>(corrida, &corrida->Fichas),
                                      dosPorPagina, opciones);
     r.Quitados = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, corrida->Liquidos(), alcance(ruts, todoElMes),
-                                 datos.MesCerradoAlCargar, &r.NoLlevados, &r.Eliminados);
+                                 datos.MesCerradoAlCargar, &r.NoLlevados, &r.Eliminados, &r.NoLeidos);
     return r;
 }
 
@@ -144,7 +144,8 @@ ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
                                      const std::function<void(int, const QString &)> &avance, bool todoElMes,
-                                     QStringList *quitados, QStringList *noLlevados, QStringList *eliminados)
+                                     QStringList *quitados, QStringList *noLlevados, QStringList *eliminados,
+                                     QStringList *noLeidos)
 {
     const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, fecha, CarpetaMes(), CarpetaEmpresa(), false);
     if (sinCalculo)
@@ -152,7 +153,7 @@ QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStrin
     const QByteArray archivo = GeneraLiquidacionTexto(EncabezadoActivo(datos), c.Fichas, copias, salto, fechaPago, avance);
     const QStringList q = SobregiroCheque(CarpetaMes(), CarpetaEmpresa(), datos.Periodo, c.Liquidos(),
                                           alcance(ruts, todoElMes), datos.MesCerradoAlCargar, noLlevados,
-                                          eliminados);
+                                          eliminados, noLeidos);
     if (quitados)
         *quitados = q;
     return archivo;

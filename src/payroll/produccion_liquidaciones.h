@@ -54,6 +54,8 @@ struct ProduccionLiquidaciones {
     // The overdrafts the clerk removed in the next month, not set again
     // (RegistroLiquidos::eliminados).
     QStringList Eliminados;
+    // The removal records it did not obey (RegistroLiquidos::noLeidos).
+    QStringList NoLeidos;
 };
 
 // Computes `ruts`, sets up the layout (`dosPorPagina` or one per page) and
@@ -81,11 +83,13 @@ ProduccionPorTramos ProduceLiquidacionesPorTramos(std::shared_ptr<const nomina::
 // The plain-text run: the file's bytes, with every computed net recorded
 // as ProduceLiquidaciones records them; `quitados` receives the payouts
 // removed, `noLlevados` the overdrafts not carried, `eliminados` those the
-// clerk removed in the next month, not set again.
+// clerk removed in the next month, not set again, `noLeidos` the removal
+// records not obeyed.
 QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStringList &ruts, const QDate &fecha,
                                      int copias, int salto, const QString &fechaPago, QStringList *sinCalculo,
                                      const std::function<void(int, const QString &)> &avance = {},
                                      bool todoElMes = false, QStringList *quitados = nullptr,
-                                     QStringList *noLlevados = nullptr, QStringList *eliminados = nullptr);
+                                     QStringList *noLlevados = nullptr, QStringList *eliminados = nullptr,
+                                     QStringList *noLeidos = nullptr);
 
 } // namespace liquidaciones

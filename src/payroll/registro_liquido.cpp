@@ -41,7 +41,9 @@ RegistroLiquidos::RegistroLiquidos(QString carpetaMes, QString carpetaEmpresa, c
                                    AlcanceLiquidos alcance, std::optional<bool> cerradoAlEmpezar)
     : m_carpetaMes(std::move(carpetaMes)), m_carpetaEmpresa(std::move(carpetaEmpresa)), m_alcance(std::move(alcance)),
       m_cerradoAlEmpezar(cerradoAlEmpezar ? *cerradoAlEmpezar : MesCerradoAhora(m_carpetaMes)),
-      m_cubiertos(m_alcance.Ruts.begin(), m_alcance.Ruts.end()), m_clave(periodo.Ano + periodo.Mes),
+      m_cubiertos(m_alcance.Ruts.begin(), m_alcance.Ruts.end()),
+      m_siguienteEmpezado(m_cerradoAlEmpezar || HayMarcaCierre(m_carpetaMes, periodo) || HayMarcaReapertura(m_carpetaMes, periodo)),
+      m_clave(periodo.Ano + periodo.Mes),
       m_siguiente(periodo.MesNum == 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1))
 {
 }
@@ -105,6 +107,7 @@ void RegistroLiquidos::registra(const std::vector<LiquidoTrabajador> &liquidos, 
     m_quitados = tramo.quitados;
     m_noLlevados << tramo.noLlevados;
     m_eliminados << tramo.eliminados;
+    m_noLeidos << tramo.noLeidos;
 }
 
 RegistroLiquidos::Tramo RegistroLiquidos::registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo)
@@ -233,7 +236,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
         if (archivo.existe()) {
             const ini::ContenidoIni c = archivo.lee();
             for (const QString &s : c.secciones())
-                if (c.existeClave(s, m_clave))
+                if (!pagos::EsSeccionEliminados(s) && c.existeClave(s, m_clave))
                     conClave.insert(seccion(s));
         }
         m_conClave = std::move(conClave);
@@ -245,29 +248,51 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
     }) || std::any_of(m_conClave->begin(), m_conClave->end(), sobra);
     if (!cambia)
         return;
-    QStringList quitados, eliminados;
+    QStringList quitados, eliminados, noLeidos;
     QSet<QString> puestos;
     const QString seccionEliminados = pagos::SeccionEliminados(m_clave);
+    const QString mesSiguiente = NombresMeses().value(m_siguiente.MesNum - 1).toLower();
     archivos.modifica(archivo.ruta(), [&](ini::ContenidoIni &c) {
         quitados.clear();
         eliminados.clear();
+        noLeidos.clear();
         puestos.clear();
         for (const LiquidoTrabajador &t : liquidos) {
             if (t.Liquido < 0) {
-                // The clerk cancelled this overdraft in the next month: it
-                // stays cancelled, whatever this run computes again.
-                bool eliminado = false;
-                const QString antes = c.valor(seccionEliminados, t.Rut, QString(), &eliminado).trimmed();
-                if (eliminado) {
-                    QString linea = NombreCheque(t).trimmed() + QStringLiteral(" (") + t.Rut.trimmed()
-                        + QStringLiteral("): sobregiro de $") + MilesEnteros(-t.Liquido, false);
-                    if (antes != ini::ArchivoIni::textoReal(-t.Liquido))
-                        linea += QStringLiteral("; se eliminó el de $") + MilesEnteros(antes.toDouble(), false);
-                    eliminados << linea;
-                    continue;
+                const QString quien = NombreCheque(t).trimmed() + QStringLiteral(" (") + t.Rut.trimmed() + QLatin1Char(')');
+                double sobregiro = -t.Liquido;
+                // The clerk cancelled this overdraft in the next month: what
+                // was removed stays removed, whatever this run computes
+                // again. Only a record «Eliminar Sobregiro» writes is obeyed.
+                bool registrado = false;
+                const QString antes = c.valor(seccionEliminados, t.Rut, QString(), &registrado).trimmed();
+                if (registrado) {
+                    const std::optional<double> eliminado = pagos::MontoEliminado(antes);
+                    if (!eliminado || !m_siguienteEmpezado) {
+                        noLeidos << quien + QStringLiteral(": [%1] %2=%3 ").arg(seccionEliminados, t.Rut.trimmed(), antes)
+                                + (!eliminado ? QStringLiteral("no es un monto")
+                                              : QStringLiteral("solo se registra en %1, que no ha comenzado").arg(mesSiguiente))
+                                + QStringLiteral("; se llevó a %1 el sobregiro de $").arg(mesSiguiente)
+                                + MilesEnteros(sobregiro, false);
+                    } else {
+                        QString linea = quien + QStringLiteral(": sobregiro de $") + MilesEnteros(sobregiro, false);
+                        if (*eliminado != sobregiro)
+                            linea += QStringLiteral("; se eliminó el de $") + MilesEnteros(*eliminado, false);
+                        // Grown since: what the clerk did not remove is
+                        // carried, and said.
+                        sobregiro -= *eliminado;
+                        if (sobregiro > 0)
+                            linea += QStringLiteral("; se llevó a %1 lo no eliminado, $").arg(mesSiguiente)
+                                     + MilesEnteros(sobregiro, false);
+                        eliminados << linea;
+                    }
                 }
-                c.fija(t.Rut, m_clave, ini::ArchivoIni::textoReal(-t.Liquido));
-                puestos.insert(seccion(t.Rut));
+                if (sobregiro > 0) {
+                    c.fija(t.Rut, m_clave, ini::ArchivoIni::textoReal(sobregiro));
+                    puestos.insert(seccion(t.Rut));
+                } else if (c.existeClave(t.Rut, m_clave)) {
+                    SobregiroCfg::quitaMonto(c, t.Rut, m_clave);
+                }
             } else if (c.existeClave(t.Rut, m_clave)) {
                 SobregiroCfg::quitaMonto(c, t.Rut, m_clave);
             }
@@ -275,7 +300,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
         // The overdraft of a worker the run no longer pays: next month would
         // deduct what this month no longer says he owes.
         for (const QString &s : c.secciones())
-            if (c.existeClave(s, m_clave) && sobra(s)) {
+            if (!pagos::EsSeccionEliminados(s) && c.existeClave(s, m_clave) && sobra(s)) {
                 quitados << s + QStringLiteral(": sobregiro de $")
                         + MilesEnteros(c.valor(s, m_clave, QStringLiteral("0")).toDouble(), false);
                 SobregiroCfg::quitaMonto(c, s, m_clave);
@@ -284,7 +309,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
     for (const LiquidoTrabajador &t : liquidos) {
         if (puestos.contains(seccion(t.Rut)))
             m_conClave->insert(seccion(t.Rut));
-        else if (t.Liquido >= 0)
+        else
             m_conClave->remove(seccion(t.Rut));
     }
     if (ultimo)
@@ -292,6 +317,7 @@ void RegistroLiquidos::registraSobregiros(const std::vector<LiquidoTrabajador> &
             it = sobra(*it) ? m_conClave->erase(it) : std::next(it);
     tramo.quitados << quitados;
     tramo.eliminados << eliminados;
+    tramo.noLeidos << noLeidos;
 }
 
 QStringList RegistroLiquidos::sobregirosNoLlevados(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo,
@@ -317,7 +343,7 @@ QStringList RegistroLiquidos::sobregirosNoLlevados(const std::vector<LiquidoTrab
     }
     // The overdrafts the run would remove (workers it covers and no longer pays).
     for (const QString &s : c.secciones())
-        if (c.existeClave(s, m_clave) && sobra(s))
+        if (!pagos::EsSeccionEliminados(s) && c.existeClave(s, m_clave) && sobra(s))
             r << s + QStringLiteral(": no se le paga") + queda(s);
     return r;
 }
@@ -342,6 +368,15 @@ QString TituloSobregirosEliminados(const RPeriodo &periodo)
         .arg(mes, periodo.Ano, NombresMeses().value(siguiente.MesNum - 1).toLower());
 }
 
+QString TituloRegistrosNoLeidos(const RPeriodo &periodo)
+{
+    const RPeriodo siguiente =
+        periodo.MesNum == 12 ? RPeriodo::de(periodo.AnoNum + 1, 1) : RPeriodo::de(periodo.AnoNum, periodo.MesNum + 1);
+    return QStringLiteral("Sobregiro.cfg tiene registros de sobregiros de %1 de %2 eliminados que «Eliminar Sobregiro» "
+                          "no escribió: no se tomaron en cuenta, y cada sobregiro se llevó a %3. Revise el archivo:")
+        .arg(NombresMeses().value(periodo.MesNum - 1).toLower(), periodo.Ano, NombresMeses().value(siguiente.MesNum - 1).toLower());
+}
+
 bool SobregirosPorNombrar(const QString &carpetaEmpresa, const RPeriodo &periodo)
 {
     const RPeriodo siguiente =
@@ -354,7 +389,8 @@ bool SobregirosPorNombrar(const QString &carpetaEmpresa, const RPeriodo &periodo
 
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
                             const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance,
-                            std::optional<bool> cerradoAlEmpezar, QStringList *noLlevados, QStringList *eliminados)
+                            std::optional<bool> cerradoAlEmpezar, QStringList *noLlevados, QStringList *eliminados,
+                            QStringList *noLeidos)
 {
     RegistroLiquidos r(carpetaMes, carpetaEmpresa, periodo, alcance, cerradoAlEmpezar);
     r.registra(liquidos, true);
@@ -362,6 +398,8 @@ QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmp
         *noLlevados = r.noLlevados();
     if (eliminados)
         *eliminados = r.eliminados();
+    if (noLeidos)
+        *noLeidos = r.noLeidos();
     return r.quitados();
 }
 

@@ -98,6 +98,12 @@ public:
     // worker, over every stretch so far: "LUIS ROJAS DIAZ (11111111-1):
     // sobregiro de $57,120". Said under TituloSobregirosEliminados.
     const QStringList &eliminados() const { return m_eliminados; }
+    // The month's removal records the run did not obey: one «Eliminar
+    // Sobregiro» could not have written (a value that is no amount, or a
+    // record of a month whose next month has not begun). The overdraft is
+    // carried as computed; one line per worker. Said under
+    // TituloRegistrosNoLeidos.
+    const QStringList &noLeidos() const { return m_noLeidos; }
 
 private:
     // What a stretch learns, kept by the run once its commit is done.
@@ -108,6 +114,7 @@ private:
         QStringList quitados;
         QStringList noLlevados;
         QStringList eliminados;
+        QStringList noLeidos;
     };
     Tramo registraFilas(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo);
     void registraSobregiros(const std::vector<LiquidoTrabajador> &liquidos, bool ultimo, Tramo &tramo,
@@ -125,6 +132,11 @@ private:
     QStringList m_quitados;
     QStringList m_noLlevados;
     QStringList m_eliminados;
+    QStringList m_noLeidos;
+    // Whether the next month has begun (this one was closed, or reopened
+    // after a closing): only then can its removals of this month's
+    // overdrafts have been written.
+    bool m_siguienteEmpezado;
     QString m_clave;                          // the month's key, "YYYYMM"
     RPeriodo m_siguiente;                     // the month that deducts it
     QHash<QString, long long> m_primeraFila;  // CHQ_RUT -> rowid of its first row
@@ -138,6 +150,8 @@ QString TituloSobregirosNoLlevados(const RPeriodo &periodo);
 
 // The words above RegistroLiquidos::eliminados() for a run of `periodo`.
 QString TituloSobregirosEliminados(const RPeriodo &periodo);
+// The words above RegistroLiquidos::noLeidos() for a run of `periodo`.
+QString TituloRegistrosNoLeidos(const RPeriodo &periodo);
 
 // Whether a run of `periodo`'s slips may have overdrafts to name before its
 // slips are shown: the next month is closed (noLlevados), or the clerk
@@ -148,10 +162,10 @@ bool SobregirosPorNombrar(const QString &carpetaEmpresa, const RPeriodo &periodo
 
 // A whole run recorded at once: RegistroLiquidos of one stretch, its last.
 // Returns RegistroLiquidos::quitados(); `noLlevados` receives its
-// noLlevados(), `eliminados` its eliminados().
+// noLlevados(), `eliminados` its eliminados(), `noLeidos` its noLeidos().
 QStringList SobregiroCheque(const QString &carpetaMes, const QString &carpetaEmpresa, const RPeriodo &periodo,
                             const std::vector<LiquidoTrabajador> &liquidos, const AlcanceLiquidos &alcance = {},
                             std::optional<bool> cerradoAlEmpezar = std::nullopt, QStringList *noLlevados = nullptr,
-                            QStringList *eliminados = nullptr);
+                            QStringList *eliminados = nullptr, QStringList *noLeidos = nullptr);
 
 } // namespace liquidaciones

@@ -21,10 +21,26 @@ RPeriodo mesAnterior(const RPeriodo &p)
     return p.MesNum == 1 ? RPeriodo::de(p.AnoNum - 1, 12) : RPeriodo::de(p.AnoNum, p.MesNum - 1);
 }
 
+const QRegularExpression &formaRut()
+{
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{1,9}-[0-9K]$"));
+    return forma;
+}
+
 // The key removed and its removal recorded, on content read for the write.
+// A key the run set again after an earlier removal holds what the clerk
+// had not removed (the overdraft grew): the record then keeps the sum of
+// both removals, so a later run takes out all the clerk removed.
 void eliminaYRegistra(ini::ContenidoIni &c, const QString &rut, const QString &clave)
 {
-    c.fija(SeccionEliminados(clave), rut, c.valor(rut, clave, QStringLiteral("0")).trimmed());
+    const QString seccion = SeccionEliminados(clave);
+    QString monto = c.valor(rut, clave, QStringLiteral("0")).trimmed();
+    bool habia = false;
+    const std::optional<double> antes = MontoEliminado(c.valor(seccion, rut, QString(), &habia).trimmed());
+    const std::optional<double> ahora = MontoEliminado(monto);
+    if (habia && antes && ahora)
+        monto = ini::ArchivoIni::textoReal(*antes + *ahora);
+    c.fija(seccion, rut, monto);
     SobregiroCfg::quitaMonto(c, rut, clave);
 }
 
@@ -34,16 +50,34 @@ QString SeccionEliminados(const QString &clave) { return QStringLiteral("Elimina
 
 bool EsSeccionEliminados(const QString &seccion)
 {
-    return seccion.startsWith(QStringLiteral("Eliminados "), Qt::CaseInsensitive);
+    const QString s = seccion.trimmed();
+    return s.compare(QStringLiteral("Eliminados"), Qt::CaseInsensitive) == 0
+           || s.startsWith(QStringLiteral("Eliminados "), Qt::CaseInsensitive);
+}
+
+bool EsSeccionTrabajador(const QString &seccion)
+{
+    const QString r = seccion.trimmed().toUpper();
+    return formaRut().match(r).hasMatch() && ValidaRut(r);
+}
+
+std::optional<double> MontoEliminado(const QString &valor)
+{
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{1,15}$"));
+    if (!forma.match(valor).hasMatch())
+        return std::nullopt;
+    const double monto = valor.toDouble();
+    if (monto <= 0)
+        return std::nullopt;
+    return monto;
 }
 
 QString NombreMesAnterior(const RPeriodo &periodo) { return NombresMeses().at(mesAnterior(periodo).MesNum - 1); }
 
 ResultadoSobregiro EliminaSobregiro(const QString &carpetaEmpresa, const RPeriodo &periodo, const QString &rut)
 {
-    static const QRegularExpression forma(QStringLiteral("^[0-9]{1,9}-[0-9K]$"));
     const QString r = rut.trimmed().toUpper();
-    if (!forma.match(r).hasMatch() || !ValidaRut(r))
+    if (!EsSeccionTrabajador(r))
         return ResultadoSobregiro::RutInvalido;
     const RPeriodo anterior = mesAnterior(periodo);
     const QString clave = QStringLiteral("%1%2").arg(anterior.AnoNum, 4, 10, QLatin1Char('0')).arg(anterior.MesNum, 2, 10, QLatin1Char('0'));

@@ -10,6 +10,7 @@
 #include "core/estado.h"
 
 #include <QString>
+#include <optional>
 
 namespace pagos {
 
@@ -17,8 +18,15 @@ namespace pagos {
 // key `clave` ("yyyymm"); no RUT is ever named so, and the pay, which reads
 // the sections of employees, never takes it for one.
 QString SeccionEliminados(const QString &clave);
-// Whether a section of `Sobregiro.cfg` is one of those records.
+// Whether a section of `Sobregiro.cfg` is one of those records, or names
+// itself so without a month ("[Eliminados]"): no worker either way.
 bool EsSeccionEliminados(const QString &seccion);
+// Whether a section names a worker as the run writes them: a RUT (digits,
+// "-", check digit) that checks.
+bool EsSeccionTrabajador(const QString &seccion);
+// The amount of a removal record as «Eliminar Sobregiro» writes it (the
+// removed key's pesos, more than 0, whole); nothing for any other text.
+std::optional<double> MontoEliminado(const QString &valor);
 
 // "Enero" .. "Diciembre" of the month before the working month.
 QString NombreMesAnterior(const RPeriodo &periodo);

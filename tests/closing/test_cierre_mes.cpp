@@ -77,6 +77,8 @@ private slots:
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
     void filaNuevaTraeSuCertificado();
+    void filaRehechaLlevaSuActualizacion_data();
+    void filaRehechaLlevaSuActualizacion();
     void finiquitoEnMesReabierto_data();
     void finiquitoEnMesReabierto();
     void vueltaSinPagoDejaElMesAbierto_data();
@@ -1732,8 +1734,10 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
 // again loses her April row; put back and closed again, the row April adds
 // carries her certificate number: form 1887 and its file list her once.
 // Each worker: 300,000 - 57,120 = 242,880 net in April, updated by the
-// certificates (factor 1) for JUAN; ANA's new row is not updated until the
-// certificates are produced again.
+// certificates (factor 1). The month's parameters hold no such factor, so
+// ANA's new row has no update: the file is refused, naming her month and
+// the certificates, until they are produced again (it used to print her
+// with an updated 0 beside 242,880 recorded).
 void TestCierreMes::filaNuevaTraeSuCertificado()
 {
     EntornoPrueba e;
@@ -1756,11 +1760,95 @@ void TestCierreMes::filaNuevaTraeSuCertificado()
         }
         VuelveAlMesActual();
     }
+    try {
+        f1887::ArchivoF1887();
+        QFAIL("a stale update was written");
+    } catch (const f1887::ActualizacionVencida &e) {
+        QVERIFY2(e.texto.contains("07654321-K ARAYA SOTO ANA (Abril)") && !e.texto.contains("01234567-8")
+                     && e.texto.contains("«Certificado de Renta Trabajadores»"),
+                 qPrintable(e.texto));
+    }
+    certificados::TodosLosCertificados(renta_anual::Trabajadores(), factores);
     QCOMPARE(f1887::ArchivoF1887(),
              QByteArray("012345678" "000000242880" "000000000000" "000000000000" "000000000000" "000000000000"
                         "   C        " "0000001" "\r\n"
-                        "07654321K" "000000000000" "000000000000" "000000000000" "000000000000" "000000000000"
+                        "07654321K" "000000242880" "000000000000" "000000000000" "000000000000" "000000000000"
                         "   C        " "0000002" "\r\n"));
+}
+
+void TestCierreMes::filaRehechaLlevaSuActualizacion_data()
+{
+    QTest::addColumn<bool>("factoresDelMes");   // the certificates used the month's own factors
+    QTest::addColumn<QByteArray>("archivo");     // form 1887's file after April closed again; empty: refused
+    // F4 = 1.023. April closed again with JUAN on 310,000: 310,000 -
+    // 59,024 (19.04%) = 250,976 net; 250,976 x 1.023 = 256,748.448, so
+    // 256,748 updated (the 248,466 of 242,880 x 1.023 before). No tax.
+    QTest::newRow("factores del mes")
+        << true
+        << QByteArray("012345678" "000000256748" "000000000000" "000000000000" "000000000000" "000000000000"
+                      "   C        " "0000001" "\r\n");
+    // The certificates ran with factors the month does not hold (1): none
+    // is on hand to carry the update, and the file is refused.
+    QTest::newRow("otros factores") << false << QByteArray();
+}
+
+// JUAN, 300,000 in April 2004; April closed, the certificates produced,
+// April reopened and his salary raised to 310,000, April closed again: his
+// April row is rewritten with the update it carries, by the certificates'
+// factor, or, when that factor is not on hand, with none, and form 1887
+// (worksheet and file) is refused naming the certificates to produce again.
+// It used to keep the update of 242,880 beside 250,976 recorded.
+void TestCierreMes::filaRehechaLlevaSuActualizacion()
+{
+    QFETCH(bool, factoresDelMes);
+    QFETCH(QByteArray, archivo);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    QStringList f;
+    for (int m = 1; m <= 12; ++m)
+        f << QStringLiteral("F%1 = '%2'").arg(m).arg(m == 4 ? "1.023" : "1");
+    db::Consulta(emp.mes, "update fijos set " + f.join(", ")).ejecuta();
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    std::array<double, 12> factores;
+    factores.fill(1.0);
+    if (factoresDelMes)
+        factores = certificados::LeeFactores();
+    certificados::TodosLosCertificados(renta_anual::Trabajadores(), factores);
+    const QString abril = "select RES_SUELDO || '|' || RES_DESCTO || '|' || coalesce(RES_SA, 'null') || '|' || "
+                          "coalesce(RES_IMPOACT, 'null') from RESANUAL where RES_NUMMES = '04'";
+    QCOMPARE(valor(emp.anio, abril).toString(), factoresDelMes ? QString("300000|57120|248466|306900")
+                                                                : QString("300000|57120|242880|300000"));
+
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        t.confirma();
+    }
+    VuelveAlMesActual();
+    QCOMPARE(valor(emp.anio, abril).toString(), factoresDelMes ? QString("310000|59024|256748|317130")
+                                                                : QString("310000|59024|null|null"));
+    if (!archivo.isEmpty()) {
+        QCOMPARE(f1887::ArchivoF1887(), archivo);
+        const QStringList t = f1887::ReporteFormulario1887().textos(1);
+        QCOMPARE(t.mid(t.indexOf("TOTAL ANUAL") + 1, 4), QStringList({"250,976", "0", "256,748", "0"}));
+        return;
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            if (vez == 0)
+                f1887::ArchivoF1887();
+            else
+                f1887::ReporteFormulario1887();
+            QFAIL("a stale update was printed");
+        } catch (const f1887::ActualizacionVencida &x) {
+            QVERIFY2(x.texto.contains("01234567-8 PEREZ SOTO JUAN (Abril)")
+                         && x.texto.contains("«Certificado de Renta Trabajadores»"),
+                     qPrintable(x.texto));
+        }
+    }
 }
 
 void TestCierreMes::finiquitoEnMesReabierto_data()

@@ -9,6 +9,8 @@
 #include "support/planilla_prueba.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -86,6 +88,7 @@ private slots:
     void eliminaFijoSoloLaFilaElegida_data();
     void eliminaFijoSoloLaFilaElegida();
     void fijoEnMesReabiertoLlegaALosMesesAbiertos();
+    void listaDeEliminarDeLaVersionAnterior();
     void eliminaFijoQueFallaNoDiceLoDeLosMesesCerrados();
     void inicioNombraLosMesesSinElTipo();
     void listaConTotales();
@@ -807,6 +810,58 @@ void TestMovimientosMes::eliminaFijoSoloLaFilaElegida()
     QCOMPARE(EliminaMovimientoMeses("05555555-5", "05", abril.at(1).fila, &nota), 3);
     QCOMPARE(nota, QString());
     QCOMPARE(montos(), QString("100000@28 | 100000@28 | 100000@28 = 300000"));
+}
+
+// PEREZ's fixed BONO of 25,000 in April, May and June, rows of the version
+// before rows had an identity, each dated the 28th. Its «Eliminar» with
+// «Fijo para el periodo» was cut short right after April's commit, and the
+// list it left is the earlier version's: no row identity, no amount. The
+// start finishes it by that version's rule (the code's rows dated the
+// month's copy date): May and June lose their 25,000 rows, 0 paid in all.
+// It used to look for a row of amount 0 by the new identity, find none and
+// delete the list: May and June kept 25,000 each.
+void TestMovimientosMes::listaDeEliminarDeLaVersionAnterior()
+{
+    EmpresaMovimientos e;
+    e.tipo("05", "BONO", "IMPONIBLE", false, true);
+    e.trabajador("05555555-5", "PEREZ", 400000, "JUAN");
+    QList<QString> meses;
+    for (int m = 4; m <= 6; ++m) {
+        const QString c = carpetaMesDe("001", 2004, m);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        if (m > 4)
+            e.tipo("05", "BONO", "IMPONIBLE", false, true, "N", c);
+        e.movimiento("05555555-5", "05", 25000, QDate(2004, m, 28), c);
+        meses << c;
+    }
+    fijaGanchoPuntoControl([](const char *paso) {
+        if (qstrcmp(paso, "movimientos: confirmado") == 0)
+            throw db::ErrorBaseDatos(QStringLiteral("detenido"));
+    });
+    QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
+                             EliminaMovimientoMeses("05555555-5", "05", FilaMovimientoPrueba(e.mes, "05555555-5", "05", "2004-04-28")));
+    fijaGanchoPuntoControl({});
+    const QString ruta = CarpetaEmpresa() + "/MovimientoPendiente.json";
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QJsonObject lista = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    QCOMPARE(lista.value("operacion").toString(), QString("elimina"));
+    // As the earlier version wrote it: the keys of the row's identity are
+    // what this version added.
+    lista.remove("filaOrigen");
+    lista.remove("montoFila");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(lista).toJson(QJsonDocument::Compact));
+    f.close();
+    QVERIFY(filas(meses.at(0)).isEmpty());
+    QCOMPARE(filas(meses.at(1)).size(), 1);
+
+    QVERIFY(CompletaMovimientoPendiente("001"));
+    for (const QString &c : meses)
+        QVERIFY2(filas(c).isEmpty(), qPrintable(c));
+    QVERIFY(!QFile::exists(ruta));
 }
 
 // BONO PRODUCCION, a fixed haber, 80,000 for PEREZ typed in October 2026

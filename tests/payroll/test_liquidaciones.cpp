@@ -115,6 +115,9 @@ private slots:
     void corridaEnMesReabiertoConElSiguienteCerrado();
     void reimpresionNoDevuelveSobregiroEliminado_data();
     void reimpresionNoDevuelveSobregiroEliminado();
+    void sobregiroCrecidoLlevaLoNoEliminado();
+    void registroEliminadoQueNoSeEscribio_data();
+    void registroEliminadoQueNoSeEscribio();
     void eliminaSobregiroTomaLoMismoPrimero();
     void rutsLiquidacion_data();
     void rutsLiquidacion();
@@ -585,12 +588,15 @@ void TestLiquidaciones::reimpresionNoDevuelveSobregiroEliminado_data()
     for (const char *c : {"tramos", "entera", "texto"})
         QTest::newRow(c) << c << soloRegistro << luis << 242880.0;
     // The record alone with other nets (April reopened and its pay changed):
-    // LUIS's new 60,000 is still the overdraft the clerk removed, and is
-    // said with the one removed; ANA's 1,000, never carried nor removed, is
-    // carried to May.
+    // LUIS's new 60,000 holds the 57,120 the clerk removed; the 2,880 he
+    // did not remove is carried to May and said with the one removed (May
+    // nets 242,880 - 2,880 = 240,000); ANA's 1,000, never carried nor
+    // removed, is carried to May.
     QTest::newRow("registro, otros liquidos")
-        << "registro" << soloRegistro + "[12345678-5]\r\n202604=1000\r\n\r\n"
-        << QStringList{"LUIS ROJAS SOTO (11111111-1): sobregiro de $60,000; se eliminó el de $57,120"} << 242880.0;
+        << "registro" << soloRegistro + "[12345678-5]\r\n202604=1000\r\n\r\n[11111111-1]\r\n202604=2880\r\n\r\n"
+        << QStringList{"LUIS ROJAS SOTO (11111111-1): sobregiro de $60,000; se eliminó el de $57,120; se llevó a mayo lo "
+                       "no eliminado, $2,880"}
+        << 240000.0;
 }
 
 // LUIS nets -57,120 in April (242,880 - 300,000 advance); April's run, open,
@@ -656,6 +662,120 @@ void TestLiquidaciones::reimpresionNoDevuelveSobregiroEliminado()
                  QString("Estos sobregiros de abril de 2026 se eliminaron en mayo con «Eliminar Sobregiro»: esta corrida "
                          "no los llevó de nuevo a mayo:"));
         QCOMPARE(netoMayo(), luisMayo);
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+}
+
+// April's overdraft of LUIS (57,120) carried, April closed, removed in May.
+// April's pay then corrected so that he nets -77,120: the run names the new
+// amount with the one removed and carries what the clerk did not remove,
+// 77,120 - 57,120 = 20,000 (May nets 242,880 - 20,000 = 222,880). The clerk
+// removes that too: the record then holds both removals, 77,120, and the
+// same run again carries nothing (May nets 242,880). It used to carry
+// nothing the first time: the 20,000 was only charged by a typed discount.
+void TestLiquidaciones::sobregiroCrecidoLlevaLoNoEliminado()
+{
+    using namespace prueba_liquidos;
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    const RPeriodo mayo = RPeriodo::de(2026, 5);
+    const QString sobregiro = emp.carpeta + "/Sobregiro.cfg";
+    const auto netoMayo = [&] {
+        estado::Periodo = mayo;
+        const nomina::DatosMes d = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), mayo);
+        return nomina::CalculaPago(d, *d.Busca(Luis), QDate(2026, 5, 31)).Liquido;
+    };
+    QStringList noLeidos;
+    const auto reimprime = [&] {
+        estado::Periodo = emp.periodo;
+        QStringList eliminados;
+        SobregiroCheque(emp.mes, emp.carpeta, emp.periodo, {{Luis, "LUIS", "ROJAS", "SOTO", -77120}},
+                        AlcanceLiquidos::todoElMes(), std::nullopt, nullptr, &eliminados, &noLeidos);
+        return eliminados;
+    };
+    try {
+        ProduceLiquidacionesTexto(CargaMesActivo(), {Ana, Luis}, QDate(2026, 4, 30), 1, 2, "//", nullptr, {}, true);
+        cierre::EjecutaCierreMes(estado::CodEmpresa, emp.periodo);
+        QCOMPARE(int(pagos::EliminaSobregiro(emp.carpeta, mayo, Luis)), int(pagos::ResultadoSobregiro::Eliminado));
+
+        QCOMPARE(reimprime(), QStringList{"LUIS ROJAS SOTO (11111111-1): sobregiro de $77,120; se eliminó el de $57,120; "
+                                          "se llevó a mayo lo no eliminado, $20,000"});
+        QCOMPARE(prueba_cierre::lee(sobregiro),
+                 QByteArray("[Eliminados 202604]\r\n11111111-1=57120\r\n\r\n[11111111-1]\r\n202604=20000\r\n\r\n"));
+        QCOMPARE(netoMayo(), 222880.0);
+
+        QCOMPARE(int(pagos::EliminaSobregiro(emp.carpeta, mayo, Luis)), int(pagos::ResultadoSobregiro::Eliminado));
+        QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[Eliminados 202604]\r\n11111111-1=77120\r\n\r\n"));
+        QCOMPARE(reimprime(), QStringList{"LUIS ROJAS SOTO (11111111-1): sobregiro de $77,120"});
+        QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[Eliminados 202604]\r\n11111111-1=77120\r\n\r\n"));
+        QCOMPARE(netoMayo(), 242880.0);
+        QCOMPARE(noLeidos, QStringList());
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+}
+
+void TestLiquidaciones::registroEliminadoQueNoSeEscribio_data()
+{
+    QTest::addColumn<QByteArray>("archivo");      // Sobregiro.cfg before the run
+    QTest::addColumn<bool>("abrilCerrado");
+    QTest::addColumn<QStringList>("noLeidos");
+    const QString llevado = "; se llevó a mayo el sobregiro de $57,120";
+    // April open, May not begun: no «Eliminar Sobregiro» of April's
+    // overdraft can have run yet.
+    QTest::newRow("mayo sin comenzar") << QByteArray("[Eliminados 202604]\r\n11111111-1=57120\r\n\r\n") << false
+                                       << QStringList{"LUIS ROJAS SOTO (11111111-1): [Eliminados 202604] 11111111-1=57120 "
+                                                      "solo se registra en mayo, que no ha comenzado" + llevado};
+    // A value that is no amount: it used to leave the overdraft out with
+    // «se eliminó el de $0».
+    QTest::newRow("no es un monto") << QByteArray("[Eliminados 202604]\r\n11111111-1=abc\r\n\r\n") << true
+                                    << QStringList{"LUIS ROJAS SOTO (11111111-1): [Eliminados 202604] 11111111-1=abc "
+                                                   "no es un monto" + llevado};
+    QTest::newRow("cero") << QByteArray("[Eliminados 202604]\r\n11111111-1=0\r\n\r\n") << true
+                          << QStringList{"LUIS ROJAS SOTO (11111111-1): [Eliminados 202604] 11111111-1=0 no es un monto"
+                                         + llevado};
+    // Sections of removals holding the month's key are no workers: they
+    // used to be listed as workers the run no longer pays, their keys
+    // deleted.
+    QTest::newRow("secciones de eliminados")
+        << QByteArray("[Eliminados]\r\n202604=500\r\n\r\n[Eliminados 202603]\r\n202604=700\r\n\r\n") << false << QStringList();
+}
+
+// LUIS nets -57,120 in April. A record of removals «Eliminar Sobregiro»
+// could not have written is not obeyed: the overdraft is carried to May
+// (May nets 242,880 - 57,120 = 185,760) and the record named; the file's
+// other sections stay as they were.
+void TestLiquidaciones::registroEliminadoQueNoSeEscribio()
+{
+    using namespace prueba_liquidos;
+    QFETCH(QByteArray, archivo);
+    QFETCH(bool, abrilCerrado);
+    QFETCH(QStringList, noLeidos);
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    const QString sobregiro = emp.carpeta + "/Sobregiro.cfg";
+    prueba_cierre::escribe(sobregiro, archivo);
+    try {
+        if (abrilCerrado) {
+            cierre::EjecutaCierreMes(estado::CodEmpresa, emp.periodo);
+            estado::Periodo = emp.periodo;
+        }
+        QVERIFY(SobregirosPorNombrar(emp.carpeta, emp.periodo) || noLeidos.isEmpty());
+        QStringList quitados, eliminados, dichos;
+        quitados = SobregiroCheque(emp.mes, emp.carpeta, emp.periodo,
+                                   {{Ana, "ANA", "PEREZ", "SOTO", 242880}, {Luis, "LUIS", "ROJAS", "SOTO", -57120}},
+                                   AlcanceLiquidos::todoElMes(), std::nullopt, nullptr, &eliminados, &dichos);
+        QCOMPARE(quitados, QStringList());
+        QCOMPARE(eliminados, QStringList());
+        QCOMPARE(dichos, noLeidos);
+        QCOMPARE(prueba_cierre::lee(sobregiro), archivo + "[11111111-1]\r\n202604=57120\r\n\r\n");
+        const RPeriodo mayo = RPeriodo::de(2026, 5);
+        if (abrilCerrado) {
+            estado::Periodo = mayo;
+            const nomina::DatosMes d = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), mayo);
+            QCOMPARE(nomina::CalculaPago(d, *d.Busca(Luis), QDate(2026, 5, 31)).Liquido, 185760.0);
+        }
     } catch (const db::ErrorBaseDatos &e) {
         QFAIL(qPrintable(e.texto));
     }

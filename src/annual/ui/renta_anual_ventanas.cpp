@@ -996,6 +996,9 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
     try {
         m_contenido = f1887::ArchivoF1887();
         m_valido = true;
+    } catch (const f1887::ActualizacionVencida &e) {
+        MensajeError(e.texto);
+        return;
     } catch (const renta_anual::ErrorRentaAnual &e) {
         MensajeError(e.texto, QStringLiteral("Corrija el registro en F/1887 Meses Anteriores."));
         return;

@@ -102,12 +102,14 @@ void nombraQuitados(const QStringList &quitados)
 // A closed next month keeps the overdrafts it deducted: what the run did
 // not carry there is said, for the clerk to settle by hand. An overdraft the
 // clerk removed in the next month stays removed, and is said too.
-void nombraNoLlevados(const QStringList &noLlevados, const QStringList &eliminados)
+void nombraNoLlevados(const QStringList &noLlevados, const QStringList &eliminados, const QStringList &noLeidos)
 {
     if (!noLlevados.isEmpty())
         Mensaje(TituloSobregirosNoLlevados(estado::Periodo), noLlevados.join(QLatin1Char('\n')));
     if (!eliminados.isEmpty())
         Mensaje(TituloSobregirosEliminados(estado::Periodo), eliminados.join(QLatin1Char('\n')));
+    if (!noLeidos.isEmpty())
+        Mensaje(TituloRegistrosNoLeidos(estado::Periodo), noLeidos.join(QLatin1Char('\n')));
 }
 
 // The text slips of `ruts` with the progress bar over `padre`; nothing, the
@@ -117,7 +119,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
                                              int salto, const QString &fechaPago, bool todoElMes = false)
 {
     QByteArray archivo;
-    QStringList sinCalculo, quitados, noLlevados, eliminados;
+    QStringList sinCalculo, quitados, noLlevados, eliminados, noLeidos;
     try {
         const CursorOcupado cursor;
         TFrm_Barra_de_Progreso barra(padre);
@@ -127,7 +129,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
                                             [&](int i, const QString &titulo) {
                                                 barra.avanza(std::max(0, 100 * i / std::max(1, total) - 1), titulo);
                                             },
-                                            todoElMes, &quitados, &noLlevados, &eliminados);
+                                            todoElMes, &quitados, &noLlevados, &eliminados, &noLeidos);
     } catch (const nomina::ErrorCalculoPago &e) {
         MensajeError(e.texto);
         return std::nullopt;
@@ -138,7 +140,7 @@ std::optional<QByteArray> liquidacionesTexto(QWidget *padre, const QStringList &
     }
     nombraRechazados(sinCalculo);
     nombraQuitados(quitados);
-    nombraNoLlevados(noLlevados, eliminados);
+    nombraNoLlevados(noLlevados, eliminados, noLeidos);
     return archivo;
 }
 
@@ -447,13 +449,15 @@ void TFrmImprimeUnoPag::ImprimeLiquidacionesGraficas()
     ProduccionPorTramos p;
     // The overdrafts the run leaves out of the next month are said once, the
     // lines not said yet on each way out.
-    qsizetype noLlevadosDichos = 0, eliminadosDichos = 0;
+    qsizetype noLlevadosDichos = 0, eliminadosDichos = 0, noLeidosDichos = 0;
     const auto nombraSobregiros = [&] {
         if (!p.Corrida)
             return;
-        nombraNoLlevados(p.Corrida->noLlevados().mid(noLlevadosDichos), p.Corrida->eliminados().mid(eliminadosDichos));
+        nombraNoLlevados(p.Corrida->noLlevados().mid(noLlevadosDichos), p.Corrida->eliminados().mid(eliminadosDichos),
+                         p.Corrida->noLeidos().mid(noLeidosDichos));
         noLlevadosDichos = p.Corrida->noLlevados().size();
         eliminadosDichos = p.Corrida->eliminados().size();
+        noLeidosDichos = p.Corrida->noLeidos().size();
     };
     try {
         {

@@ -774,10 +774,11 @@ TFrmElimSobreGiro::TFrmElimSobreGiro(QWidget *parent) : QDialog(parent)
     m_rut->setObjectName(QStringLiteral("CBxRut"));
     m_rut->setEditable(true);
     m_rut->setInsertPolicy(QComboBox::NoInsert);
-    // The workers who carry an overdraft: the file's records of removals
-    // name none.
+    // The workers who carry an overdraft: sections named by a RUT, as the
+    // run writes them; the file's records of removals, or any other
+    // section, name none.
     for (const QString &seccion : SobregiroCfg(CarpetaEmpresa()).trabajadores())
-        if (!pagos::EsSeccionEliminados(seccion))
+        if (pagos::EsSeccionTrabajador(seccion))
             m_rut->addItem(seccion);
     m_rut->setCurrentIndex(-1);
     f->addRow(QStringLiteral("Rut Trabajador"), m_rut);

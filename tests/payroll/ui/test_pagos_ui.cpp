@@ -613,6 +613,9 @@ void TestPagosUi::sobregiro()
         i.escribeTexto("1-9", "200803", "5000");
         i.escribeTexto("1-9", "200802", "100");
         i.escribeTexto("2-7", "200802", "7");
+        // A section of removals without a month (no «Eliminar Sobregiro»
+        // writes one) names no worker: it used to be offered as one.
+        i.escribeTexto("Eliminados", "200803", "9");
     }
     {
         TFrmElimSobreGiro d;
@@ -669,7 +672,7 @@ void TestPagosUi::sobregiro()
     hijo<QPushButton>(&d, "BtnAceptar")->click();
     QCOMPARE(e.mensajes().ultimo(), QString("El R.U.T. es incorrecto"));
     QVERIFY(d.isVisible());
-    QCOMPARE(ini::ArchivoIni(cfg).secciones(), QStringList({"1-9", "2-7", "Eliminados 200803"}));
+    QCOMPARE(ini::ArchivoIni(cfg).secciones(), QStringList({"1-9", "2-7", "Eliminados", "Eliminados 200803"}));
 }
 
 void TestPagosUi::registradasEnElMenu()
