@@ -431,6 +431,16 @@ void TestDialogosCompartidos::despDatos()
     QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, linea);
     QVERIFY(!v.isVisible());
     QCOMPARE(v.elegido(), QStringLiteral("03 Colmena"));
+
+    // Enter on the list takes the line chosen.
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    lista->setFocus(Qt::TabFocusReason);
+    lista->setCurrentRow(0);
+    QTest::keyClick(v.windowHandle(), Qt::Key_Return);
+    QVERIFY(!v.isVisible());
+    QCOMPARE(v.elegido(), QStringLiteral("01 Banmédica"));
 }
 
 void TestDialogosCompartidos::despDatosCancelado()
