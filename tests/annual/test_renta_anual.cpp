@@ -381,7 +381,8 @@ void TestRentaAnual::certificadoDeUnTrabajador()
     QVERIFY(t.contains("CERTIFICADO N° 4"));
     QVERIFY(t.contains("Marzo"));
     QVERIFY(t.contains("Diciembre"));
-    QVERIFY(t.contains("1.020"));
+    // The factor with the decimal comma of the certificate's Chilean figures.
+    QVERIFY(t.contains("1,020"));
     QVERIFY(t.contains("80"));
     QVERIFY(t.contains("82"));
     // Totals are the stored lines' sums: 82 + 8, 15 + 8.

@@ -846,8 +846,10 @@ void TestFormaPrincipal::aceptarYCancelarConLetra()
         const QKeySequence secuencia(teclas);
         for (int i = 0; i < secuencia.count(); ++i)
             QTest::keyClick(caja->windowHandle(), secuencia[i].key(), secuencia[i].keyboardModifiers());
-        // A letter that answers nothing leaves the box up: it is closed as Esc does.
-        quedoAbierta = caja->isVisible();
+        // A button pressed by its letter answers once its press is shown; a
+        // letter that answers nothing leaves the box up, and it is closed as
+        // Esc does.
+        quedoAbierta = !QTest::qWaitFor([caja] { return !caja->isVisible(); }, 10000);
         if (quedoAbierta)
             caja->reject();
     });
