@@ -330,6 +330,7 @@ reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::ar
     Reporte rep;
     rep.titulo = QStringLiteral("Certificado de Remuneraciones");
     rep.pagina = ConfiguracionPagina::carta();
+    rep.formato = FormatoChileno();
     const DatosEmpresaActiva &emp = estado::Empresa;
     const double ancho = rep.pagina.areaImpresion().width();
 

@@ -29,7 +29,7 @@ QString NombreFiniquito(const QString &nombres, const QString &paterno, const QS
 
 QString Monto12(long long monto)
 {
-    return RellenaIzquierda(FormatoNumero().formatea(double(monto), QStringLiteral("###,###,###")), QStringLiteral(" "), 12);
+    return RellenaIzquierda(FormatoChileno().formatea(double(monto), QStringLiteral("###,###,###")), QStringLiteral(" "), 12);
 }
 
 QString LineaItem(const QString &etiqueta, const QString &signo, long long monto)
@@ -137,6 +137,7 @@ DocumentoPreparado DocumentoFiniquito(const Finiquito &f, long long liquidoTipea
     Reporte rep;
     rep.titulo = QStringLiteral("Finiquito de Trabajo");
     rep.pagina = ConfiguracionPagina::carta();
+    rep.formato = FormatoChileno();
     rep.pagina.margenes = {10, 10, 10, 10};
     const double ancho = rep.pagina.areaImpresion().width();
 
@@ -182,6 +183,7 @@ std::optional<DocumentoPreparado> ReporteFiniquitos(const QList<Finiquito> &list
     Reporte rep;
     rep.titulo = QStringLiteral("FINIQUITOS");
     rep.pagina = ConfiguracionPagina::carta(Orientacion::Horizontal);
+    rep.formato = FormatoChileno();
     rep.pagina.margenes = {10, 10, 10, 10};
     const double ancho = rep.pagina.areaImpresion().width();
     Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 18);
@@ -231,9 +233,9 @@ std::optional<DocumentoPreparado> ReporteFiniquitos(const QList<Finiquito> &list
         // As the document: the employer pays 0 and the worker owes the rest.
         const long long total = TotalFiniquito(conLiquido);
         const double pagado = double(std::max(0LL, total));
-        (det[QStringLiteral("liquido")] = FormatoNumero().formatea(pagado, QStringLiteral(",0"))).cifra(pagado, QStringLiteral(",0"));
+        (det[QStringLiteral("liquido")] = FormatoChileno().formatea(pagado, QStringLiteral(",0"))).cifra(pagado, QStringLiteral(",0"));
         if (total < 0)
-            (det[QStringLiteral("adeuda")] = FormatoNumero().formatea(double(-total), QStringLiteral(",0")))
+            (det[QStringLiteral("adeuda")] = FormatoChileno().formatea(double(-total), QStringLiteral(",0")))
                 .cifra(double(-total), QStringLiteral(",0"));
         else
             det[QStringLiteral("adeuda")] = QString();

@@ -120,6 +120,7 @@ reporte::DocumentoPreparado ReporteFormulario1887()
     Reporte rep;
     rep.titulo = QStringLiteral("Formulario 1887");
     rep.pagina = ConfiguracionPagina::carta(Orientacion::Horizontal);
+    rep.formato = FormatoChileno();
     const DatosEmpresaActiva &emp = estado::Empresa;
     const double ancho = rep.pagina.areaImpresion().width();
 

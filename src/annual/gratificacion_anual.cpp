@@ -4,7 +4,6 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/exacto.h"
-#include "core/linea_fija.h"
 #include "core/mensajes.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
@@ -15,7 +14,21 @@
 
 namespace gratificacion {
 
-QString CincoCaracteres(double valor) { return linea_fija::TextoDecimal(valor).left(5); }
+QString CincoCaracteres(double valor)
+{
+    // The most decimals that fit five characters, the last one rounded: the
+    // first five characters of the text cut 7.5978 to 7.597.
+    for (int decimales = 4; decimales > 0; --decimales) {
+        QString t = QString::number(valor, 'f', decimales);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        if (t.size() <= 5)
+            return t;
+    }
+    return QString::number(valor, 'f', 0);
+}
 
 std::optional<Resultado> CalcularGratificacion()
 {
@@ -100,6 +113,7 @@ reporte::DocumentoPreparado ReporteGratificacion(const Resultado &r)
     Reporte rep;
     rep.titulo = QStringLiteral("Gratificación Anual");
     rep.pagina = ConfiguracionPagina::carta();
+    rep.formato = FormatoChileno();
     const DatosEmpresaActiva &emp = estado::Empresa;
     const double ancho = rep.pagina.areaImpresion().width();
     const QString mascara = QStringLiteral("#,##0");
@@ -115,13 +129,12 @@ reporte::DocumentoPreparado ReporteGratificacion(const Resultado &r)
 
     Banda &col = rep.banda(TipoBanda::EncabezadoColumnas, 24);
     col.etiqueta(0, 0, 45, 5, QStringLiteral("Utilidad Liquida.:"));
-    // The profit prints as it was typed; the workbook takes its number, grouped
-    // in thousands when the typed text was.
-    col.etiqueta(45, 0, 40, 5, r.textoUtilidad)
-        .cifra(r.utilidad, r.textoUtilidad.contains(QLatin1Char('.')) ? QStringLiteral(",0") : QStringLiteral("0"));
+    // The profit prints grouped in thousands as every amount of the page,
+    // however it was typed ("10000000" or "10.000.000").
+    col.etiqueta(45, 0, 40, 5, rep.formato.formatea(r.utilidad, mascara)).cifra(r.utilidad, mascara);
     col.etiqueta(95, 0, 60, 5, r.textoPorcentaje.trimmed() + QStringLiteral(" % Gratificación"));
     col.etiqueta(0, 6, 45, 5, QStringLiteral("Gratificación a Repartir.:"));
-    col.etiqueta(45, 6, 40, 5, FormatoNumero().formatea(r.aRepartir, mascara)).cifra(r.aRepartir, mascara);
+    col.etiqueta(45, 6, 40, 5, rep.formato.formatea(r.aRepartir, mascara)).cifra(r.aRepartir, mascara);
     col.etiqueta(0, 16, 25, 5, QStringLiteral("R.U.T.")).negrita();
     col.etiqueta(27, 16, 90, 5, QStringLiteral("Nombre")).negrita();
     col.etiqueta(118, 16, 30, 5, QStringLiteral("Sueldo Anual")).derecha().negrita();

@@ -17,7 +17,7 @@ struct Fila {
     QString nombre;
     double sueldo = 0;        // P: the year's taxable pay, months above 0
     double porcentaje = 0;    // P x 100 / T
-    QString textoPorcentaje;  // its first five characters
+    QString textoPorcentaje;  // in five characters, rounded (CincoCaracteres)
     bool recibe = true;       // `TieneGratificacion`
     long long bono = 0;       // half-even(P x G / T); 0 when he receives none
 };
@@ -36,7 +36,8 @@ struct Resultado {
     double totalBonos = 0;
 };
 
-// The first five characters of a number's plain decimal text (33.33, 100).
+// A share in at most five characters, rounded to its last digit shown
+// (33.33, 7.598 for 7.5978, 100).
 QString CincoCaracteres(double valor);
 
 // Reads the working month's profit and percentage and divides the bonus.

@@ -343,6 +343,7 @@ reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QStrin
     Reporte rep;
     rep.titulo = QStringLiteral("DETALLE MESES ANTERIORES");
     rep.pagina = ConfiguracionPagina::carta();
+    rep.formato = FormatoChileno();
     const DatosEmpresaActiva &emp = estado::Empresa;
     Banda &tit = rep.banda(TipoBanda::Titulo, 40);
     tit.etiqueta(0, 0, 30, 5, QStringLiteral("Razón Social:")).negrita();

@@ -20,6 +20,12 @@ namespace {
 
 int exec(QMessageBox &b)
 {
+    // Qt's catalogue names OK and Cancel without an Alt letter; every other
+    // button of the program carries its own, and so do these.
+    if (QAbstractButton *ok = b.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("&Aceptar"));
+    if (QAbstractButton *cancelar = b.button(QMessageBox::Cancel))
+        cancelar->setText(QStringLiteral("&Cancelar"));
     AjustaAnchoAlTitulo(b);
     return b.exec();
 }

@@ -264,7 +264,7 @@ Libro CalculaLibro(const nomina::DatosMes &datos, const QDate &fecha, const QStr
 
 QString AvisoLiquidosNegativos(const Libro &libro)
 {
-    const reporte::FormatoNumero formato(QLatin1Char('.'), QLatin1Char(','));
+    const reporte::FormatoNumero formato = reporte::FormatoChileno();
     QStringList filas;
     for (const FilaLibro &f : libro.Filas)
         if (f.Montos.Liquido < 0)

@@ -301,7 +301,7 @@ DocumentoPreparado ReporteLibroOficio(const Libro &libro, const OpcionesImpresio
         vacio.titulo = rep.titulo;
         return vacio;
     }
-    rep.formato = reporte::FormatoNumero(QLatin1Char('.'), QLatin1Char(','));
+    rep.formato = reporte::FormatoChileno();
     rep.pagina = reporte::ConfiguracionPagina::legal(reporte::Orientacion::Horizontal);
     const double margen = margenQueCabe(o, TamanoFolio::Oficio);
     rep.pagina.margenes = {margen, 5, kDerechoOficio, 10};

@@ -33,6 +33,9 @@ QString conParentesis(double monto, const QString &mascara)
     return monto < 0 ? QLatin1Char('(') + t.mid(1) + QLatin1Char(')') : t;
 }
 
+// The columns an 80-column printer prints without wrapping or cutting.
+constexpr int kAnchoLinea = 80;
+
 // A cell holds a text of 28 characters beside its amount; two cells and
 // their "|" make a row of 79.
 constexpr int kTextoCelda = 28;
@@ -142,8 +145,22 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
     r << QStringLiteral("Direccion   : ") + enc.DireccionEmpresa;
     r << repite(u'-', 80);
     if (f.Encontrado) {
-        r << QStringLiteral("Nombre: ") + derecha(f.ApePat, 15) + QLatin1Char(' ') + derecha(f.ApeMat, 15) + QLatin1Char(' ')
-                + derecha(f.Nombre, 15) + QLatin1Char(' ') + QStringLiteral("Cargo      : ") + derecha(f.Cargo.left(11), 11);
+        // The names, each in its field of 15, then the job in the last 24
+        // columns. A name longer than its field is never cut: the job then
+        // takes a row of its own, in the same columns, as a line longer than
+        // its cell does.
+        const QString nombres = QStringLiteral("Nombre: ") + derecha(f.ApePat, 15) + QLatin1Char(' ') + derecha(f.ApeMat, 15)
+            + QLatin1Char(' ') + derecha(f.Nombre, 15) + QLatin1Char(' ');
+        const QString cargo = QStringLiteral("Cargo      : ") + derecha(f.Cargo.left(11), 11);
+        if (nombres.size() + cargo.size() <= kAnchoLinea) {
+            r << nombres + cargo;
+        } else {
+            QString solos = nombres;
+            while (solos.endsWith(QLatin1Char(' ')))
+                solos.chop(1);
+            r << solos;
+            r << repite(u' ', kAnchoLinea - int(cargo.size())) + cargo;
+        }
         r << QStringLiteral("RUT   : ") + derecha(f.Rut, 10) + repite(u' ', 38) + QStringLiteral("Sueldo Base: ")
                 + formato().formatea(f.Sueldo.value_or(0), QStringLiteral("###,###,##0"));
     } else {

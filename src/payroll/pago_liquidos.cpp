@@ -58,10 +58,15 @@ std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas
             orden.push_back(&f);
     // Banks in the Spanish order of the other lists (accents and case
     // ignored, Ñ after N); names alike under it but written differently stay
-    // apart, each its own group, side by side.
+    // apart, each its own group, side by side. Within a bank the workers go
+    // by name in the same order, as every other list of workers does.
     std::stable_sort(orden.begin(), orden.end(), [](const LiquidoEmpleado *a, const LiquidoEmpleado *b) {
         const int c = db::comparaEspanol(a->Banco, b->Banco);
-        return c != 0 ? c < 0 : a->Banco < b->Banco;
+        if (c != 0)
+            return c < 0;
+        if (a->Banco != b->Banco)
+            return a->Banco < b->Banco;
+        return db::comparaEspanol(a->Nombre, b->Nombre) < 0;
     });
     std::vector<GrupoBanco> grupos;
     for (const LiquidoEmpleado *f : orden) {

@@ -41,14 +41,16 @@ bool TieneCuentaBancaria(const nomina::Empleado &e);
 LiquidosMes CalculaLiquidos(const nomina::DatosMes &datos, const QDate &fecha,
                             const std::function<bool(const nomina::Empleado &)> &incluye = {});
 
-// One bank of the deposit list: its employees in table order and its total.
+// One bank of the deposit list: its employees in Spanish order of their
+// names and its total.
 struct GrupoBanco {
     QString Banco;
     std::vector<LiquidoEmpleado> Filas;
     double Total = 0;
 };
 
-// The employees with a bank, grouped by `PER_NOMBAN` in Spanish order.
+// The employees with a bank, grouped by `PER_NOMBAN` in Spanish order, each
+// bank's workers by name in the same order.
 std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas);
 
 // The period date of the deposit list: day 30 of the working month, or the

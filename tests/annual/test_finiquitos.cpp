@@ -695,7 +695,7 @@ void TestFiniquitos::montosYLineas_data()
     QTest::addColumn<long long>("monto");
     QTest::addColumn<QString>("linea");
     QTest::newRow("haber") << "-. VACACIONES PROPORCIONALES" << " $ " << 1234567LL
-                           << "-. VACACIONES PROPORCIONALES" + QString(42, '.') + " $    1,234,567";
+                           << "-. VACACIONES PROPORCIONALES" + QString(42, '.') + " $    1.234.567";
     QTest::newRow("descuento") << "-. ANTICIPO" << " $-" << 500LL << "-. ANTICIPO" + QString(59, '.') + " $-         500";
     QTest::newRow("cero") << "-. X" << " $ " << 0LL << "";
     QTest::newRow("negativo") << "-. X" << " $ " << -5LL << "";
@@ -707,7 +707,7 @@ void TestFiniquitos::montosYLineas()
     QFETCH(QString, signo);
     QFETCH(long long, monto);
     QTEST(LineaItem(etiqueta, signo, monto), "linea");
-    QCOMPARE(Monto12(1234567), QStringLiteral("   1,234,567"));
+    QCOMPARE(Monto12(1234567), QStringLiteral("   1.234.567"));
     QCOMPARE(NombreFiniquito(QStringLiteral("José Ñandú"), QStringLiteral("Peña"), QStringLiteral("Ríos")),
              QStringLiteral("JOSE ÑANDU PEÑA RIOS"));
 }
@@ -737,9 +737,9 @@ void TestFiniquitos::documento()
     QVERIFY(b[segundo].contains(QStringLiteral("la suma de $ ") + Monto12(t.total) + ","));
     QCOMPARE(b[segundo + 1], QString());
     QCOMPARE(b[segundo + 2], LineaItem(QStringLiteral("-. LIQUIDACIÓN DE SUELDO"), QStringLiteral(" $ "), calculado));
-    QCOMPARE(b[segundo + 3], QStringLiteral("-. VACACIONES PROPORCIONALES") + QString(42, '.') + QStringLiteral(" $       50,000"));
+    QCOMPARE(b[segundo + 3], QStringLiteral("-. VACACIONES PROPORCIONALES") + QString(42, '.') + QStringLiteral(" $       50.000"));
     QCOMPARE(b.mid(segundo + 4, 3), QStringList({"", "", ""}));
-    QCOMPARE(b[segundo + 7], QStringLiteral("-. ANTICIPO") + QString(59, '.') + QStringLiteral(" $-       1,000"));
+    QCOMPARE(b[segundo + 7], QStringLiteral("-. ANTICIPO") + QString(59, '.') + QStringLiteral(" $-       1.000"));
     QCOMPARE(b.mid(segundo + 8, 3), QStringList({"", "", ""}));
     const int tercero = b.indexOf(QRegularExpression(QStringLiteral("^TERCERO: .*")));
     // The words as a text writes them, straight after the bracket.
@@ -781,7 +781,7 @@ void TestFiniquitos::documentoNuncaPagaNegativo_data()
     QTest::addColumn<QStringList>("items");     // the item lines, in order
     QTest::addColumn<QString>("adeuda");        // the line under TERCERO; empty: none
     QTest::addColumn<QStringList>("fila");      // the list's Líquido and Adeuda
-    const QString vacaciones = QStringLiteral("-. VACACIONES PROPORCIONALES") + QString(42, '.') + QStringLiteral(" $       50,000");
+    const QString vacaciones = QStringLiteral("-. VACACIONES PROPORCIONALES") + QString(42, '.') + QStringLiteral(" $       50.000");
     auto item = [](const QString &etiqueta, const QString &signo, const QString &monto) {
         return etiqueta + QString(70 - etiqueta.size(), '.') + signo + monto.rightJustified(12);
     };
@@ -790,21 +790,21 @@ void TestFiniquitos::documentoNuncaPagaNegativo_data()
     const QString saldo = QStringLiteral("-. SALDO QUE ADEUDA EL TRABAJADOR");
     // 1,016,000 + 50,000 - 2,050,000 = -984,000: pays 0, owes 984,000.
     QTest::newRow("owes 984,000") << 1016000LL << 2050000LL << "$            0 (cero)"
-                                  << QStringList{item(liquidacion, " $ ", "1,016,000"), vacaciones,
-                                                 item(deudaEmpresa, " $-", "2,050,000"), item(saldo, " $ ", "984,000")}
-                                  << "Don(a) JOSE PEÑA SOTO adeuda al empleador la suma de $ 984,000 (novecientos ochenta y "
+                                  << QStringList{item(liquidacion, " $ ", "1.016.000"), vacaciones,
+                                                 item(deudaEmpresa, " $-", "2.050.000"), item(saldo, " $ ", "984.000")}
+                                  << "Don(a) JOSE PEÑA SOTO adeuda al empleador la suma de $ 984.000 (novecientos ochenta y "
                                      "cuatro mil), saldo en su contra de la liquidación señalada en el numerando SEGUNDO."
-                                  << QStringList{"0", "984,000"};
+                                  << QStringList{"0", "984.000"};
     // 1,000,000 + 50,000 - 1,050,000 = 0.
     QTest::newRow("exactly 0") << 1000000LL << 1050000LL << "$            0 (cero)"
-                               << QStringList{item(liquidacion, " $ ", "1,000,000"), vacaciones,
-                                              item(deudaEmpresa, " $-", "1,050,000")}
+                               << QStringList{item(liquidacion, " $ ", "1.000.000"), vacaciones,
+                                              item(deudaEmpresa, " $-", "1.050.000")}
                                << "" << QStringList{"0", ""};
     // A negative final pay is a deduction line: -14,283 + 50,000 = 35,717.
     QTest::newRow("negative final pay") << -14283LL << 0LL
-                                        << "$       35,717 (treinta y cinco mil setecientos diecisiete)"
-                                        << QStringList{item(liquidacion, " $-", "14,283"), vacaciones} << ""
-                                        << QStringList{"35,717", ""};
+                                        << "$       35.717 (treinta y cinco mil setecientos diecisiete)"
+                                        << QStringList{item(liquidacion, " $-", "14.283"), vacaciones} << ""
+                                        << QStringList{"35.717", ""};
 }
 
 // The document never says the employer pays a negative sum, and never
@@ -916,7 +916,7 @@ void TestFiniquitos::liquidoVacioEsElCalculado()
     const QStringList textos = lista->textos(1);
     const int ley = textos.indexOf("ART. 161 CODIGO DEL TRABAJO");
     QVERIFY(ley >= 0);
-    const auto cifra = [](long long m) { return QLocale(QLocale::English).toString(m); };
+    const auto cifra = [](long long m) { return QLocale(QLocale::Spanish, QLocale::Chile).toString(m); };
     QStringList fila{cifra(pagado)};
     if (adeuda > 0)
         fila << cifra(adeuda);
@@ -933,11 +933,11 @@ void TestFiniquitos::listaDeUnoGuardadoAntes_data()
     // as the document computes it: 30 days of 300,000 less AFP 11.44 %
     // (34,320) and FONASA 7 % (21,000), no tax: 244,680; 244,680 + 150,000
     // + 2,800,000 + 50,000 - 20,000 = 3,224,680.
-    QTest::newRow("en su mes") << "2004-04-30" << QString() << "3,224,680";
+    QTest::newRow("en su mes") << "2004-04-30" << QString() << "3.224.680";
     // Of March, read from April: his final pay cannot be computed here.
     QTest::newRow("de otro mes") << "2004-03-31" << QString() << "No calculable";
     // Saved by this version, its 0 is the computed one: 2,980,000.
-    QTest::newRow("guardado con el cálculo") << "2004-04-30" << "{}" << "2,980,000";
+    QTest::newRow("guardado con el cálculo") << "2004-04-30" << "{}" << "2.980.000";
 }
 
 // A settlement stored with «Liquidación de Sueldo» 0 before the save

@@ -199,12 +199,16 @@ void TestRentaAnual::descuentosDeLaBaseDelImpuesto()
     QVERIFY(certificados::AsignarNumeroCertificado(RutA, 1));
     QVERIFY(certificados::AsignarNumeroCertificado(RutB, 2));
     const QStringList t = certificados::CertificadoTrabajador(RutA, uno).textos(1);
-    QVERIFY(t.contains("204,400"));
-    QVERIFY(t.contains("795,600"));
+    QVERIFY(t.contains("204.400"));
+    QVERIFY(t.contains("795.600"));
     certificados::CertificadoTrabajador(RutB, uno);
     const QByteArray archivo = f1887::ArchivoF1887();
     QCOMPARE(f1887::CamposLinea(archivo.mid(0, 88)).mid(0, 3), QStringList({"000000019", "000000795600", "000000019530"}));
     QCOMPARE(f1887::CamposLinea(archivo.mid(90, 88)).mid(0, 3), QStringList({"000000027", "000000637680", "000000011634"}));
+    // The form's worksheet groups its amounts as the certificates and the
+    // legal book do.
+    const QStringList f = f1887::ReporteFormulario1887().textos(1);
+    QVERIFY2(f.contains("795.600") && f.contains("637.680"), qPrintable(f.join(" | ")));
 }
 
 void TestRentaAnual::recalculoFallidoNoEscribe()
@@ -316,7 +320,7 @@ void TestRentaAnual::detalleMeses()
     QCOMPARE(CifrasSinValor(doc).join(QStringLiteral(" | ")), QString());
     QCOMPARE(CifrasFueraDeLugar(doc).join(QStringLiteral(" | ")), QString());
     const QStringList t = doc.textos(1);
-    for (const char *s : {"DETALLE MESES ANTERIORES", "Trabajador: ANA   Rut: 00000001-9", "FEBRERO", "1,234,567", "2,000", "15000",
+    for (const char *s : {"DETALLE MESES ANTERIORES", "Trabajador: ANA   Rut: 00000001-9", "FEBRERO", "1.234.567", "2.000", "15000",
                           "COMERCIAL SUR"})
         QVERIFY2(t.contains(QString::fromUtf8(s)), s);
 }
@@ -377,7 +381,8 @@ void TestRentaAnual::certificadoDeUnTrabajador()
     QVERIFY(t.contains("CERTIFICADO N° 4"));
     QVERIFY(t.contains("Marzo"));
     QVERIFY(t.contains("Diciembre"));
-    QVERIFY(t.contains("1.020"));
+    // The factor with the decimal comma of the certificate's Chilean figures.
+    QVERIFY(t.contains("1,020"));
     QVERIFY(t.contains("80"));
     QVERIFY(t.contains("82"));
     // Totals are the stored lines' sums: 82 + 8, 15 + 8.
@@ -420,9 +425,9 @@ void TestRentaAnual::factorConMedioPeso()
              QString("302|302|1307|101,100|100|101|101"));
     // Month, S, D, S - D, I, E, factor, then the updated net, tax and exempt.
     const auto tras = [&t](const QString &rotulo, int n) { return t.mid(t.indexOf(rotulo) + 1, n); };
-    QCOMPARE(tras("Marzo", 9), QStringList({"1,300", "1,000", "300", "300", "100", "1.005", "302", "302", "101"}));
-    QCOMPARE(tras("Diciembre", 9), QStringList({"100", "0", "100", "100", "100", "1.005", "100", "100", "101"}));
-    QCOMPARE(tras("TOTAL", 8), QStringList({"1,400", "1,000", "400", "400", "200", "402", "402", "202"}));
+    QCOMPARE(tras("Marzo", 9), QStringList({"1.300", "1.000", "300", "300", "100", "1,005", "302", "302", "101"}));
+    QCOMPARE(tras("Diciembre", 9), QStringList({"100", "0", "100", "100", "100", "1,005", "100", "100", "101"}));
+    QCOMPARE(tras("TOTAL", 8), QStringList({"1.400", "1.000", "400", "400", "200", "402", "402", "202"}));
     const QStringList f = f1887::ReporteFormulario1887().textos(1);
     QCOMPARE(f.mid(f.indexOf("TOTAL ANUAL") + 1, 5), QStringList({"400", "400", "402", "402", "202"}));
     QCOMPARE(f1887::ArchivoF1887(),
@@ -536,8 +541,8 @@ void TestRentaAnual::reporte1887()
     QCOMPARE(t.count(RutA), 2);
     QVERIFY(!t.contains(RutB));
     QVERIFY(t.contains("900"));
-    QVERIFY(t.contains("1,700"));
-    QVERIFY(t.contains("2,600"));   // net total
+    QVERIFY(t.contains("1.700"));
+    QVERIFY(t.contains("2.600"));   // net total
     QVERIFY(t.contains("30"));      // tax total
     QVERIFY(t.contains("55"));      // exempt not updated
     QVERIFY(t.contains("TOTAL REMUNERACION IMPONIBLE ACTUALIZADO"));
@@ -606,18 +611,21 @@ void TestRentaAnual::archivo1887Rechazado()
 
 void TestRentaAnual::gratificacion_data()
 {
+    QTest::addColumn<QString>("utilidad");  // MONTO_REP as typed
     QTest::addColumn<QString>("tiegraB");
     QTest::addColumn<QString>("esperado");  // rows then totals
-    QTest::newRow("ambos") << "S" << "75:750000,25:250000|4000000|100|1000000";
-    QTest::newRow("segundo sin gratificacion") << "N" << "75:750000,25:Sin|4000000|100|750000";
+    QTest::newRow("ambos") << "10.000.000" << "S" << "75:750000,25:250000|4000000|100|1000000";
+    QTest::newRow("segundo sin gratificacion, utilidad sin puntos") << "10000000" << "N" << "75:750000,25:Sin|4000000|100|750000";
 }
 
 void TestRentaAnual::gratificacion()
 {
+    QFETCH(QString, utilidad);
     QFETCH(QString, tiegraB);
     QFETCH(QString, esperado);
     AnoSimple a;
-    db::Consulta u(a.emp.mes, "update fijos set MONTO_REP = '10.000.000', POR_UTILI = '10'");
+    db::Consulta u(a.emp.mes, "update fijos set MONTO_REP = :u, POR_UTILI = '10'");
+    u.param("u", utilidad);
     u.ejecuta();
     QVariantMap pa = empleado(RutA, "PEREZ", "ANA");
     pa["PER_TIEGRA"] = "S";
@@ -641,16 +649,22 @@ void TestRentaAnual::gratificacion()
     const auto doc = gratificacion::ReporteGratificacion(*r);
     const QStringList t = doc.textos(1);
     QVERIFY(t.contains("GRATIFICACION ANUAL"));
-    QVERIFY(t.contains("750,000"));
-    QVERIFY(t.contains("4,000,000"));
+    // Every amount grouped as the legal book groups it, the profit too
+    // however it was typed.
+    for (const char *monto : {"10.000.000", "1.000.000", "750.000", "4.000.000"})
+        QVERIFY2(t.contains(monto), qPrintable(QString::fromLatin1(monto) + " | " + t.join(" | ")));
     QCOMPARE(t.contains("Sin Gratificación"), tiegraB == "N");
 }
 
 void TestRentaAnual::gratificacionSinNumero()
 {
     AnoSimple a;
-    QCOMPARE(gratificacion::CincoCaracteres(100.0 / 3), QString("33.33"));
-    QCOMPARE(gratificacion::CincoCaracteres(100.0), QString("100"));
+    // A share shows in five characters, its last digit rounded, never cut.
+    const QList<QPair<double, QString>> partes{{100.0 / 3, "33.33"}, {200.0 / 3, "66.67"}, {100.0, "100"},
+                                               {7.5978, "7.598"}, {12.34, "12.34"}, {99.9996, "100"},
+                                               {9.99996, "10"}, {0.00004, "0"}};
+    for (const auto &[parte, texto] : partes)
+        QCOMPARE(gratificacion::CincoCaracteres(parte), texto);
     db::Consulta u(a.emp.mes, "update fijos set MONTO_REP = '3.000', POR_UTILI = '10'");
     u.ejecuta();
     // Three equal shares: the total is the sum of the shares.

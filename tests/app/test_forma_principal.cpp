@@ -40,6 +40,7 @@
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/guion_modal.h"
+#include "support/letras_alt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -190,6 +191,8 @@ private slots:
     void cajaNoPartePorSegundaVezSusLineas();
     void preguntaConBotonesPropios_data();
     void preguntaConBotonesPropios();
+    void aceptarYCancelarConLetra_data();
+    void aceptarYCancelarConLetra();
     void salidaConLaEmpresaTomada_data();
     void salidaConLaEmpresaTomada();
     void empresaReemplazadaPorOtraVentana_data();
@@ -804,6 +807,66 @@ void TestFormaPrincipal::preguntaConBotonesPropios()
     botones.sort();
     QCOMPARE(botones, (QStringList{"&Reintentar", "&Salir igual"}));
     QCOMPARE(predeterminado, QString("&Reintentar"));
+    QCOMPARE(r, respuesta);
+}
+
+void TestFormaPrincipal::aceptarYCancelarConLetra_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QStringList>("botones");
+    QTest::addColumn<int>("respuesta");
+    const QStringList dos{"&Aceptar", "&Cancelar"};
+    QTest::newRow("confirmación, Alt+A") << "Confirma" << "Alt+A" << dos << IdOk;
+    QTest::newRow("confirmación, Alt+C") << "Confirma" << "Alt+C" << dos << IdCancel;
+    QTest::newRow("aviso, Alt+A") << "Aviso" << "Alt+A" << QStringList{"&Aceptar"} << IdOk;
+    QTest::newRow("error, Alt+A") << "Error" << "Alt+A" << QStringList{"&Aceptar"} << IdOk;
+}
+
+// The plain questions and notices in real boxes: "Aceptar" and "Cancelar"
+// carry their Alt letters as every other button does, and the letter
+// answers.
+void TestFormaPrincipal::aceptarYCancelarConLetra()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, teclas);
+    QFETCH(QStringList, botones);
+    QFETCH(int, respuesta);
+    EntornoPrueba e;
+    instalaMensajesVentana();
+    QStringList vistos, sinLetra, repetidas;
+    bool quedoAbierta = false;
+    GuionModal guion;
+    guion.cuando("QMessageBox", [&](QWidget *w) {
+        auto *caja = static_cast<QMessageBox *>(w);
+        for (QAbstractButton *b : caja->buttons())
+            vistos << b->text();
+        sinLetra = SinLetraAlt(caja);
+        repetidas = LetrasAltRepetidas(caja);
+        const QKeySequence secuencia(teclas);
+        for (int i = 0; i < secuencia.count(); ++i)
+            QTest::keyClick(caja->windowHandle(), secuencia[i].key(), secuencia[i].keyboardModifiers());
+        // A button pressed by its letter answers once its press is shown; a
+        // letter that answers nothing leaves the box up, and it is closed as
+        // Esc does.
+        quedoAbierta = !QTest::qWaitFor([caja] { return !caja->isVisible(); }, 10000);
+        if (quedoAbierta)
+            caja->reject();
+    });
+    int r = 0;
+    if (tipo == "Confirma")
+        r = Confirma("¿Desea exportar la planilla?");
+    else if (tipo == "Aviso")
+        r = MensajeConTitulo("Atención", "La planilla fue exportada.", TipoMensaje::Aviso);
+    else
+        r = MensajeError("No se pudo grabar la planilla.");
+    QVERIFY2(guion.falla.isEmpty(), qPrintable(guion.falla));
+    QVERIFY(guion.completo());
+    vistos.sort();
+    QCOMPARE(vistos, botones);
+    QCOMPARE(sinLetra, QStringList());
+    QCOMPARE(repetidas, QStringList());
+    QVERIFY(!quedoAbierta);
     QCOMPARE(r, respuesta);
 }
 

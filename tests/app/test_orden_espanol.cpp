@@ -38,6 +38,7 @@
 #include "payroll/corrida_liquidaciones.h"
 #include "payroll/datos_mes.h"
 #include "payroll/desglose_dinero.h"
+#include "payroll/pago_liquidos.h"
 #include "payroll/ui/imprime_liquidaciones.h"
 #include "platform/db/consulta.h"
 #include "platform/report/documento_preparado.h"
@@ -320,6 +321,14 @@ void TestOrdenEspanol::listasEnOrdenEspanol_data()
         pagos::OpcionesDesglose o;
         o.Denominaciones = {20000, 10000, 1000};
         return textos(pagos::DesgloceNuevo(mes(), QDate(2004, 4, 30), o));
+    });
+    QTest::newRow("Sueldos a Depositar, dentro de un banco") << Lista([this] {
+        nomina::DatosMes d = mes();
+        for (nomina::Empleado &e : d.Empleados) {
+            e.PER_NOMBAN = QStringLiteral("BANCO ESTADO");
+            e.PER_CTABAN = QStringLiteral("1");
+        }
+        return textos(pagos::ListaBancos(d, QDate(2004, 4, 30), true, estado::Empresa));
     });
     QTest::newRow("Montos legales") << Lista([this] {
         QStringList r;

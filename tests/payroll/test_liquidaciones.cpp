@@ -1708,10 +1708,11 @@ void TestLiquidaciones::textoCabeEnOchentaColumnas_data()
 {
     QTest::addColumn<QString>("archivo");
     // The one line the layout lets grow: a value longer than its field (a
-    // name is padded, never cut). Empty: none.
+    // name is padded, never cut). Empty: none. A surname of 20 letters still
+    // fits, the job on a row of its own.
     QTest::addColumn<QString>("larga");
     QTest::newRow("base.txt") << "base.txt" << "";
-    QTest::newRow("borde.txt") << "borde.txt" << "Nombre: ABCDEFGHIJKLMNOPQRST ";
+    QTest::newRow("borde.txt") << "borde.txt" << "";
     QTest::newRow("cesantia.txt") << "cesantia.txt" << "";
     QTest::newRow("falta.txt") << "falta.txt" << "";
 }

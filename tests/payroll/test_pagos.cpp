@@ -129,13 +129,14 @@ void TestPagos::listaBancos()
     QVERIFY(t.contains("96123456-7"));
     QVERIFY(t.contains("Sueldos a Depositar"));
     QVERIFY(!t.contains("2-7"));
-    // Banks in name order, employees in table order, the empty account left empty.
+    // Banks in name order, each bank's employees by name (CASTRO typed after
+    // SOTO comes first), the empty account left empty.
     const int chile = t.indexOf("BANCO CHILE"), estado = t.indexOf("BANCO ESTADO");
     QVERIFY(chile >= 0 && chile < estado);
     QCOMPARE(t.mid(chile + 1, 4), QStringList({"3-5", "BRAVO SOTO JUAN", "333", "244,680"}));
     QCOMPARE(tras(t, "Total Banco:", 1), QStringList{"244,680"});
-    QCOMPARE(t.mid(estado + 1, 3), QStringList({"1-9", "SOTO SOTO JUAN", "111"}));
-    QCOMPARE(t.mid(estado + 4, 5), QStringList({"244,680", "4-3", "CASTRO SOTO JUAN", "", "244,680"}));
+    QCOMPARE(t.mid(estado + 1, 4), QStringList({"4-3", "CASTRO SOTO JUAN", "", "244,680"}));
+    QCOMPARE(t.mid(estado + 5, 4), QStringList({"1-9", "SOTO SOTO JUAN", "111", "244,680"}));
     QCOMPARE(t.count("Total Banco:"), 2);
     QCOMPARE(t.at(t.lastIndexOf("Total Banco:") + 1), QString("489,360"));
     QCOMPARE(tras(t, "Total Depositos:", 1), QStringList{"734,040"});

@@ -1125,7 +1125,8 @@ Tfrmgratificacionanual::Tfrmgratificacionanual(QWidget *parent) : QDialog(parent
     if (!m_resultado)
         return;
     const gratificacion::Resultado &r = *m_resultado;
-    edtutilidad->setText(r.textoUtilidad);
+    // Grouped in thousands as the amount to share beside it, however it was typed.
+    edtutilidad->setText(textoMonto(r.utilidad));
     edtgratificacion->setText(textoMonto(r.aRepartir));
     Label2->setText(r.textoPorcentaje.trimmed() + QStringLiteral(" % Gratificación"));
     if (!r.hayRegistros) {

@@ -342,7 +342,7 @@ Tfrmfolea::Tfrmfolea(QWidget *parent) : QDialog(parent)
                                                {QStringLiteral("Dirección"), e.Direccion},
                                                {QStringLiteral("Giro"), e.Actividad},
                                                {QStringLiteral("Ciudad"), e.Ciudad},
-                                               {QStringLiteral("RUT Rep. Legal"), e.RutRepLegal},
+                                               {QStringLiteral("RUT Rep. Legal"), RutConGuion(e.RutRepLegal)},
                                                {QStringLiteral("Rep. Legal"), e.RepLegal}};
     for (const auto &[rotulo, valor] : datos)
         capaEmpresa->addRow(rotulo + QStringLiteral(" :"), new QLabel(valor.trimmed(), empresa));

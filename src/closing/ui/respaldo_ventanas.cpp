@@ -614,7 +614,7 @@ void TFrmRestore::fijaCarpeta(const QString &carpeta)
 void TFrmRestore::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    EdEmpresaActiva->setText(estado::Empresa.RutEmpresa + QLatin1Char(' ') + estado::Empresa.NombreEmpresa);
+    EdEmpresaActiva->setText(RutConGuion(estado::Empresa.RutEmpresa) + QLatin1Char(' ') + estado::Empresa.NombreEmpresa);
     // The whole name shows, from the RUT on: the clerk compares it with the
     // company of the archive before restoring over it.
     EdEmpresaActiva->setMinimumWidth(EdEmpresaActiva->fontMetrics().horizontalAdvance(EdEmpresaActiva->text()) + 16);

@@ -4,6 +4,7 @@
 #include "core/empresas.h"
 #include "core/ganchos_empresa.h"
 #include "core/mensajes.h"
+#include "core/textos.h"
 #include "core/ui/ayuda.h"
 #include "core/ui/controles_principal.h"
 #include "platform/db/consulta.h"
@@ -35,8 +36,11 @@ TFormaSelEmpresa::TFormaSelEmpresa(QWidget *parent) : QDialog(parent)
     m_modelo = new ModeloDatos(this);
     m_modelo->fijaColumnas({{QStringLiteral("Código"), QStringLiteral("EMP_CODIGO")},
                             {QStringLiteral("Empresa"), QStringLiteral("EMP_NOMBRE")},
-                            {QStringLiteral("Rut"), QStringLiteral("EMP_NUMRUT")},
+                            {QStringLiteral("Rut"), QStringLiteral("RUT_GUION")},
                             {QStringLiteral("Dirección"), QStringLiteral("EMP_DIRECC")}});
+    // The RUT as the clerk writes it, with its hyphen; the row keeps it as stored.
+    m_modelo->fijaCalculados(
+        [](QVariantHash &f) { f.insert(QStringLiteral("RUT_GUION"), RutConGuion(f.value(QStringLiteral("EMP_NUMRUT")).toString())); });
     m_grilla->setModel(m_modelo);
     v->addWidget(m_grilla, 1);
 

@@ -7,6 +7,7 @@
 #include "core/textos.h"
 #include "core/ui/campos_numericos.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/enter_como_tab.h"
 #include "platform/widgets/spin_numero.h"
 
 #include <QComboBox>
@@ -38,6 +39,9 @@ TFormaPeriodo::TFormaPeriodo(QWidget *parent) : QDialog(parent)
     m_mes->setCurrentIndex(qBound(0, estado::Periodo.MesNum - 1, 11));
     // Typed characters do not move the list; only the arrows and the mouse.
     m_mes->installEventFilter(this);
+    // Enter in the month, the last field, accepts the period; in the
+    // year-only form the year takes it (FijaSoloAno).
+    m_mes->setProperty(PropiedadEnterPropio, true);
     m_rotuloMes = new QLabel(QStringLiteral("&Mes"), grupo);
     m_rotuloMes->setBuddy(m_mes);
     g->addWidget(rotuloAno, 0, 0);
@@ -66,6 +70,9 @@ void TFormaPeriodo::FijaSoloAno(bool SoloAno)
     setWindowTitle(SoloAno ? QStringLiteral("Cambio de año...") : QStringLiteral("Cambio de mes..."));
     m_rotuloMes->setVisible(!SoloAno);
     m_mes->setVisible(!SoloAno);
+    // Enter in the last field shown accepts the period ("&Aceptar" is the
+    // default): the year alone, or the month after the year.
+    m_ano->setProperty(PropiedadEnterPropio, SoloAno);
 }
 
 void TFormaPeriodo::BtnAceptarClick()

@@ -16,6 +16,9 @@ TFrmDespDatos::TFrmDespDatos(QWidget *parent) : QDialog(parent)
     aceptar->setObjectName(QStringLiteral("BitBtn1"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("BitBtn2"));
+    // Enter on the list takes the line chosen, as a double click does: with
+    // no default button it did nothing at all.
+    aceptar->setDefault(true);
     connect(aceptar, &QPushButton::clicked, this, &TFrmDespDatos::BitBtn1Click);
     connect(cancelar, &QPushButton::clicked, this, &TFrmDespDatos::BitBtn2Click);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFrmDespDatos::BitBtn1Click);

@@ -3,6 +3,7 @@
 #include "core/dialogos_compartidos.h"
 #include "core/estado.h"
 #include "platform/widgets/edit_fecha.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -25,6 +26,11 @@ TFrm_Fecha_Retiro::TFrm_Fecha_Retiro(QWidget *parent) : QDialog(parent)
     aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("Btn_Cancelar"));
+    // Enter in the date accepts it, as in the other one-field questions:
+    // moving to "&Aceptar" and waiting for a second Enter looked like nothing
+    // at all. Esc is "&Cancelar"'s.
+    aceptar->setDefault(true);
+    m_fecha->setProperty(PropiedadEnterPropio, true);
     connect(aceptar, &QPushButton::clicked, this, &TFrm_Fecha_Retiro::Btn_AceptarClick);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -85,7 +85,18 @@ TFormaEmpresas::TFormaEmpresas(QWidget *parent) : VentanaLista(parent)
     disposicion()->addWidget(estadoLista);
 
     m_modelo = new ModeloDatos(this);
-    m_modelo->fijaColumnas(ColumnasLista());
+    // The company's and its representative's RUTs show as the clerk writes
+    // them, with their hyphen; the row keeps them as stored, and the order
+    // still goes by the stored field.
+    QList<ColumnaGrilla> columnas = ColumnasLista();
+    for (ColumnaGrilla &c : columnas)
+        if (c.campo == QLatin1String("EMP_NUMRUT") || c.campo == QLatin1String("EMP_RUTREP"))
+            c.campo += QStringLiteral("_GUION");
+    m_modelo->fijaColumnas(columnas);
+    m_modelo->fijaCalculados([](QVariantHash &f) {
+        for (const QString &campo : {QStringLiteral("EMP_NUMRUT"), QStringLiteral("EMP_RUTREP")})
+            f.insert(campo + QStringLiteral("_GUION"), RutConGuion(f.value(campo).toString()));
+    });
     grilla()->setModel(m_modelo);
     QStringList campos;
     for (const ColumnaGrilla &c : ColumnasLista())

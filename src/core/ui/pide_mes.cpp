@@ -2,6 +2,7 @@
 #include "core/ui/pide_mes.h"
 
 #include "core/dialogos_compartidos.h"
+#include "platform/widgets/enter_como_tab.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,6 +30,10 @@ TFrm_Pide_Mes::TFrm_Pide_Mes(QWidget *parent) : QDialog(parent)
     aceptar->setObjectName(QStringLiteral("Btn_Aceptar"));
     auto *cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("Btn_Cancelar"));
+    // Enter in the month list accepts the month shown, as "Fecha retiro"
+    // accepts its date.
+    aceptar->setDefault(true);
+    m_meses->setProperty(PropiedadEnterPropio, true);
     connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -13,8 +13,8 @@
 // nothing for zero.
 //
 // The separators belong to each formatter, never to the process: the legal
-// book prints 1.234.567 while every other report prints 1,234,567, and both
-// can run at once.
+// book prints 1.234.567 while other reports print 1,234,567, and both can
+// run at once.
 
 #include <QChar>
 #include <QString>
@@ -48,5 +48,11 @@ private:
     QChar m_miles;
     QChar m_decimal;
 };
+
+// The Chilean marks, "." between thousands and "," before the decimals
+// (2.900.000): the legal book's, and every document that prints its amounts
+// beside the book's (the settlements, the income certificates, form 1887,
+// the annual records and bonus) prints them the same way.
+inline FormatoNumero FormatoChileno() { return FormatoNumero(QLatin1Char('.'), QLatin1Char(',')); }
 
 }  // namespace reporte

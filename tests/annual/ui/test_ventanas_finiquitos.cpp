@@ -648,7 +648,7 @@ void TestVentanasFiniquitos::informeConRangoOTodas()
     QCOMPARE(CifrasFueraDeLugar(c.reportes[0]).join(QStringLiteral(" | ")), QString());
     const QStringList t = textos(c.reportes[0]);
     QVERIFY(t.contains("FINIQUITOS"));
-    QVERIFY(t.contains("999,999"));
+    QVERIFY(t.contains("999.999"));
     QVERIFY(t.contains("ZUÑIGA"));
     QVERIFY(t.contains("5"));
     QCOMPARE(c.reportes[0].paginas[0].tamano.width() > c.reportes[0].paginas[0].tamano.height(), true);
@@ -738,8 +738,8 @@ void TestVentanasFiniquitos::liquidoVacioEsElCalculado()
     f->findChild<QPushButton *>("btnimprimir")->click();
     QCOMPARE(c.reportes.size(), 1);
     const QStringList doc = textos(c.reportes[0]);
-    QVERIFY(doc.contains(QString("-. LIQUIDACIÓN DE SUELDO").leftJustified(70, '.') + " $ " + QString("234,680").rightJustified(12)));
-    QVERIFY2(doc.join('\n').contains("la suma de $      214,680 (doscientos catorce mil seiscientos ochenta)"),
+    QVERIFY(doc.contains(QString("-. LIQUIDACIÓN DE SUELDO").leftJustified(70, '.') + " $ " + QString("234.680").rightJustified(12)));
+    QVERIFY2(doc.join('\n').contains("la suma de $      214.680 (doscientos catorce mil seiscientos ochenta)"),
              qPrintable(doc.join('\n')));
     QCOMPARE(LeeFiniquito(Rut, QDate(2004, 4, 30))->liquidoSueldo, 234680LL);
     // The field then shows what was stored, and the total stays.

@@ -320,6 +320,8 @@ void TestVentanasRentaAnual::gratificacion()
     ejecuta(a.mes, "update personal set PER_TIEGRA = 'N'");
     Tfrmgratificacionanual v;
     QVERIFY(v.valido());
+    // The profit typed with points shows grouped as the amount beside it.
+    QCOMPARE(v.edtutilidad->text(), QString("4,000,000"));
     QCOMPARE(v.edtgratificacion->text(), QString("400,000"));
     QCOMPARE(v.Label2->text(), QString("10 % Gratificación"));
     QCOMPARE(v.grddetalle->rowCount(), 2);

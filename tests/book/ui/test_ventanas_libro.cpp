@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -140,6 +141,7 @@ private slots:
     void cursorFueraDelCalculo();
     void folios_data();
     void folios();
+    void foliosMuestraRutsConGuion();
     void registrada();
 };
 
@@ -541,6 +543,20 @@ void TestVentanasLibro::cursorFueraDelCalculo()
     QCOMPARE(cursores, QList<int>(vistos.size(), -1));
     QCOMPARE(cursorActual(), -1);
     QVERIFY(d.BtnImprimir->isEnabled());
+}
+
+// The folio window shows the company's and its representative's RUTs as
+// the clerk writes them, with their hyphen, however they were stored.
+void TestVentanasLibro::foliosMuestraRutsConGuion()
+{
+    MesLibro m;
+    estado::Empresa.RutEmpresa = QStringLiteral("760864285");
+    estado::Empresa.RutRepLegal = QStringLiteral("123456785");
+    Tfrmfolea f;
+    QStringList rotulos;
+    for (const QLabel *l : f.findChildren<QLabel *>())
+        rotulos << l->text();
+    QVERIFY2(rotulos.contains("76086428-5") && rotulos.contains("12345678-5"), qPrintable(rotulos.join(" | ")));
 }
 
 void TestVentanasLibro::folios_data()

@@ -68,6 +68,7 @@ private slots:
     void pideMes();
     void pideMesNoEscribe();
     void pideMesModal();
+    void pideMesConIntro();
 
     void fechaRetiroInicial_data();
     void fechaRetiroInicial();
@@ -338,21 +339,27 @@ void TestDialogosCompartidos::fechaRetiroTecleada_data()
 {
     QTest::addColumn<bool>("todo");   // Ctrl+A before typing
     QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<bool>("intro");  // Enter after typing, rather than Tab and a click on "&Aceptar"
     QTest::addColumn<QString>("elegida");
     // November reopened in December: the box proposes 15/11/2026, its day
     // chosen. The date typed is the one taken, as typed.
-    QTest::newRow("desde el día") << false << "30/11/2026" << "30/11/2026";
-    QTest::newRow("todo elegido") << true << "30/11/2026" << "30/11/2026";
-    QTest::newRow("sin barras") << true << "30112026" << "30/11/2026";
+    QTest::newRow("desde el día") << false << "30/11/2026" << false << "30/11/2026";
+    QTest::newRow("todo elegido") << true << "30/11/2026" << false << "30/11/2026";
+    QTest::newRow("sin barras") << true << "30112026" << false << "30/11/2026";
+    // Enter in the date accepts it at once, the date typed read first.
+    QTest::newRow("Intro acepta") << true << "30112026" << true << "30/11/2026";
+    QTest::newRow("Intro acepta, desde el día") << false << "28" << true << "28/11/2026";
 }
 
 void TestDialogosCompartidos::fechaRetiroTecleada()
 {
     QFETCH(bool, todo);
     QFETCH(QString, tecleado);
+    QFETCH(bool, intro);
     EntornoPrueba e;
     estado::Periodo = RPeriodo::de(2026, 11);
-    alMostrarseModal([todo, tecleado](QWidget *w) {
+    bool quedoAbierta = false;
+    alMostrarseModal([todo, tecleado, intro, &quedoAbierta](QWidget *w) {
         auto *fecha = hijo<EditFecha>(w, "Ed_Fecha_Retiro");
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -360,10 +367,41 @@ void TestDialogosCompartidos::fechaRetiroTecleada()
         if (todo)
             QTest::keyClick(fecha, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fecha, tecleado);
+        if (intro) {
+            // Through the window, as the keyboard's keys come.
+            QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+            // A box that only moved the focus is closed as the clerk gives up.
+            quedoAbierta = w->isVisible();
+            if (quedoAbierta)
+                static_cast<QDialog *>(w)->reject();
+            return;
+        }
         QTest::keyClick(fecha, Qt::Key_Tab);
         hijo<QPushButton>(w, "Btn_Aceptar")->click();
     });
     QTEST(PideFechaRetiro(nullptr, QDate(2026, 11, 15)), "elegida");
+    QVERIFY(!quedoAbierta);
+}
+
+// Enter in the month list accepts the month shown, as the retirement date
+// accepts its date.
+void TestDialogosCompartidos::pideMesConIntro()
+{
+    EntornoPrueba e;
+    bool quedoAbierta = false;
+    alMostrarseModal([&quedoAbierta](QWidget *w) {
+        auto *meses = hijo<QComboBox>(w, "Cmb_Meses");
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        meses->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(meses, Qt::Key_Down);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        quedoAbierta = w->isVisible();
+        if (quedoAbierta)
+            static_cast<QDialog *>(w)->reject();
+    });
+    QCOMPARE(PideMes(3), 4);
+    QVERIFY(!quedoAbierta);
 }
 
 void TestDialogosCompartidos::despDatos()
@@ -393,6 +431,16 @@ void TestDialogosCompartidos::despDatos()
     QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, linea);
     QVERIFY(!v.isVisible());
     QCOMPARE(v.elegido(), QStringLiteral("03 Colmena"));
+
+    // Enter on the list takes the line chosen.
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    lista->setFocus(Qt::TabFocusReason);
+    lista->setCurrentRow(0);
+    QTest::keyClick(v.windowHandle(), Qt::Key_Return);
+    QVERIFY(!v.isVisible());
+    QCOMPARE(v.elegido(), QStringLiteral("01 Banmédica"));
 }
 
 void TestDialogosCompartidos::despDatosCancelado()

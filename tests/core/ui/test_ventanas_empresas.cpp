@@ -8,6 +8,7 @@
 #include "core/ui/editor_empresa.h"
 #include "core/ui/lista_empresas.h"
 #include "closing/ui/cierre_mes_ventana.h"
+#include "closing/ui/respaldo_ventanas.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
 #include "masterdata/ui/tabla_parametros.h"
@@ -161,6 +162,8 @@ private slots:
     void ordenPorTitulos();
     void desactivaYCierra();
     void activaEmpresa();
+    void rutConGuionEnPantallas_data();
+    void rutConGuionEnPantallas();
     void buscaPorNombre();
     void buscaSinAcentos_data();
     void buscaSinAcentos();
@@ -640,6 +643,55 @@ void TestVentanasEmpresas::desactivaYCierra()
     m_principal->findChild<QMenu *>("Archivos1")->menuAction()->setEnabled(true);
     pulsa(&lista, "btnCerrar");
     QVERIFY(!m_principal->menuHabilitado("Archivos1"));
+}
+
+void TestVentanasEmpresas::rutConGuionEnPantallas_data()
+{
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("guardado");   // EMP_NUMRUT as the table holds it
+    QTest::addColumn<QStringList>("visto");  // what the screen shows
+    QTest::newRow("lista de empresas, sin guion") << "TFormaEmpresas" << "760864285" << QStringList{"76086428-5", "12345678-5"};
+    QTest::newRow("lista de empresas, con guion") << "TFormaEmpresas" << "76086428-5" << QStringList{"76086428-5", "12345678-5"};
+    QTest::newRow("activar empresa, sin guion") << "TFormaSelEmpresa" << "76086428k" << QStringList{"76086428-K"};
+    QTest::newRow("recuperar, sin guion") << "TFrmRestore" << "760864285" << QStringList{"76086428-5 SEGUNDA"};
+}
+
+// A company RUT stored without its hyphen (as older versions and imports
+// left it) shows with it, as the clerk writes it; the table keeps it as it is.
+void TestVentanasEmpresas::rutConGuionEnPantallas()
+{
+    QFETCH(QString, ventana);
+    QFETCH(QString, guardado);
+    QFETCH(QStringList, visto);
+    insertaEmpresa("002", "SEGUNDA", guardado);
+    db::Consulta(estado::CarpetaDatos, "update empresas set Emp_RutRep = '123456785'").ejecuta();
+    QStringList celdas;
+    if (ventana == "TFrmRestore") {
+        estado::Empresa.RutEmpresa = guardado;
+        estado::Empresa.NombreEmpresa = QStringLiteral("SEGUNDA");
+        TFrmRestore r;
+        r.show();
+        celdas << r.EdEmpresaActiva->text();
+    } else {
+        std::unique_ptr<QWidget> w;
+        if (ventana == "TFormaEmpresas")
+            w = std::make_unique<TFormaEmpresas>();
+        else
+            w = std::make_unique<TFormaSelEmpresa>();
+        auto *grilla = w->findChild<QTableView *>();
+        QVERIFY(grilla);
+        const QAbstractItemModel *m = grilla->model();
+        QCOMPARE(m->rowCount(), 1);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString titulo = m->headerData(c, Qt::Horizontal).toString();
+            if (titulo.startsWith(QLatin1String("Rut")))
+                celdas << m->index(0, c).data().toString();
+        }
+    }
+    QCOMPARE(celdas, visto);
+    db::Consulta q(estado::CarpetaDatos, "select Emp_NumRut from empresas");
+    q.abre();
+    QCOMPARE(q.texto("Emp_NumRut"), guardado);
 }
 
 void TestVentanasEmpresas::activaEmpresa()

@@ -69,6 +69,8 @@ private slots:
 
     void cambioDeMes();
     void cambioDeAno();
+    void cambioDeAnoConIntro_data();
+    void cambioDeAnoConIntro();
     void listaDeMesesCerrados();
     void reabreYVuelveAlMesActual();
     void reabreDiciembreDesdeEnero();
@@ -122,6 +124,47 @@ void TestVentanasPeriodo::cambioDeAno()
     forma.findChild<QPushButton *>("BtnAceptar")->click();
     QCOMPARE(forma.result(), int(QDialog::Accepted));
     QCOMPARE(periodoGrabado(), QStringLiteral("2025-01"));
+}
+
+// The year typed and Enter: the year is accepted at once, as the clerk
+// who has nothing else to fill expects (the month list is hidden); in the
+// month form Enter in the month, its last field, accepts the period.
+void TestVentanasPeriodo::cambioDeAnoConIntro_data()
+{
+    QTest::addColumn<bool>("soloAno");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("grabado");
+    QTest::newRow("Cambio de año, en el año") << true << "SpinAno" << "2025-01";
+    QTest::newRow("Cambio de mes, en el mes") << false << "CmbMes" << "2024-03";
+}
+
+void TestVentanasPeriodo::cambioDeAnoConIntro()
+{
+    QFETCH(bool, soloAno);
+    QFETCH(QString, campo);
+    CierraMes(2024, 5);
+    QDir().mkpath(carpetaMesDe("001", 2025, 1));
+    for (int m = 5; m <= 12; ++m)
+        CierraMes(2024, m);
+    TFormaPeriodo forma;
+    forma.FijaSoloAno(soloAno);
+    forma.show();
+    QApplication::setActiveWindow(&forma);
+    QVERIFY(QTest::qWaitForWindowActive(&forma));
+    auto *ano = forma.findChild<QSpinBox *>("SpinAno");
+    auto *mes = forma.findChild<QComboBox *>("CmbMes");
+    if (soloAno) {
+        ano->setFocus(Qt::TabFocusReason);
+        ano->selectAll();
+        QTest::keyClicks(ano, "2025");
+    } else {
+        mes->setCurrentIndex(2);
+        mes->setFocus(Qt::TabFocusReason);
+    }
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), campo);
+    QTest::keyClick(forma.windowHandle(), Qt::Key_Return);
+    QCOMPARE(forma.result(), int(QDialog::Accepted));
+    QTEST(periodoGrabado(), "grabado");
 }
 
 void TestVentanasPeriodo::listaDeMesesCerrados()
