@@ -725,7 +725,17 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
     e.Email = Fila.Email;
     e.Actividad = Fila.Activi;
 
-    const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
+    inicio::MenusDelMes menus;
+    try {
+        menus = inicio::LeeMenusDelMes();
+    } catch (const db::ErrorBaseDatos &e) {
+        // A working month SQLite cannot read: the company is active all the
+        // same, so that its restore is reached from the menus, and the load
+        // that follows names the damage, once, with the way back (said here
+        // as well, the clerk read it twice).
+        if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+            throw;
+    }
     // A company that lost its data has no parameter row because the data is
     // gone: the load that follows names the loss and the way back, and a
     // reminder to fill the parameter table would send the clerk the wrong way.
