@@ -469,8 +469,13 @@ void TFormaPrincipal::FormShow()
     }
     // So is a save of rows and settings files cut short (the parameters, the
     // slips' net pay): its files follow whether its rows committed.
+    // A journal this program could not have written is never played: it is
+    // set aside and named, once.
     try {
-        CompletaGrabacionesPendientes();
+        QStringList apartados;
+        CompletaGrabacionesPendientes(&apartados);
+        if (!apartados.isEmpty())
+            MensajeError(apartados.join(QStringLiteral("\r\r")));
     } catch (const std::exception &e) {
         MensajeError(QString::fromUtf8(e.what()));
     }

@@ -86,6 +86,24 @@ bool esJournal(const QString &nombre)
         || superJournal.match(n).hasMatch();
 }
 
+// The program's own working files, which a company tree holds only while a
+// restore or a save is at work, and which the program obeys as its own: the
+// folder of the save journals a restore sets aside with the company it
+// replaces, a save's journal (and the copy a write of it leaves), the list
+// that says where a replaced tree goes and which journals go back. No
+// backup carries them and no restore takes them from an archive: followed
+// in a restored company, they would write what they name. `partes`: the
+// path below the data folder or the company folder, part by part.
+bool esArchivoDeTrabajo(const QStringList &partes)
+{
+    static const QRegularExpression diario(QStringLiteral("^grabacion-.*\\.pendiente(\\.~.*)?$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &p : partes)
+        if (p.compare(QLatin1String(CarpetaGrabacionesApartadas), Qt::CaseInsensitive) == 0)
+            return true;
+    const QString nombre = partes.isEmpty() ? QString() : partes.last();
+    return diario.match(nombre).hasMatch() || nombre.startsWith(QLatin1String(ArchivoApartarRestauracion), Qt::CaseInsensitive);
+}
+
 // A stored name below its company folder, as stored ("periodo2026/MES08/zona.cfg").
 QString guardadoBajoEmpresa(const QString &nombre)
 {
@@ -408,10 +426,28 @@ public:
                                      "sus tablas no pueden recuperarse en esta versión.");
             throw std::runtime_error("windows");
         }
+        // Every backup of the program writes "\\" between the parts of a
+        // name, and refuses a file whose name holds one: a "/" is in no name
+        // it writes, and taken for a separator it would put the file in
+        // another folder, under another name.
+        if (n.contains(QLatin1Char('/'))) {
+            rechazo = QStringLiteral("El respaldo contiene el archivo %1, con una barra (/) en el nombre, que ningún respaldo "
+                                     "del programa escribe: una recuperación no sabría en qué carpeta ni con qué nombre "
+                                     "devolverlo.")
+                          .arg(n);
+            throw std::runtime_error("barra");
+        }
         const std::optional<RutaEmpresa> r = MapeaEntrada(n);
         if (!r) {
             rechazo = QStringLiteral("El respaldo contiene un archivo que no pertenece a una empresa:\r%1").arg(n);
             throw std::runtime_error("nombre");
+        }
+        if (esArchivoDeTrabajo(r->relativa.split(QLatin1Char('/')))) {
+            rechazo = QStringLiteral("El respaldo contiene el archivo %1, que es del trabajo del propio programa (una "
+                                     "grabación que quedó a medias, o lo que anota una recuperación) y no de la empresa: "
+                                     "ningún respaldo del programa lo guarda, y una recuperación no lo toma.")
+                          .arg(QDir::toNativeSeparators(r->relativa));
+            throw std::runtime_error("archivo de trabajo");
         }
         if (codigo.isEmpty())
             codigo = r->codigo;
@@ -909,6 +945,42 @@ QString nombreQueNoVuelve(const QList<QFileInfo> &elegidos, const QDir &datos)
     return {};
 }
 
+// What an archive cannot hold as the file it is, in words; empty when
+// nothing: a link (to a file, or in the company tree `empresa` to a folder),
+// which the archive would hold as the file it points to, perhaps from
+// outside the data folder, and a restore give back as a plain file in its
+// place (a folder link would leave its files out); a name with "\\", which
+// in an archive separates folders, so a restore would give the file back
+// under another name in another folder.
+QString nombreQueNoSeGuarda(const QList<QFileInfo> &elegidos, const QDir &datos, const QString &empresa)
+{
+    const auto enlace = [](const QFileInfo &i) {
+        return QStringLiteral("%1 %2 es un enlace a %3: un respaldo guarda los archivos mismos, y una recuperación no "
+                              "devolvería el enlace. Reemplácelo por %4 o quítelo, y vuelva a respaldar.")
+            .arg(i.isDir() ? QStringLiteral("La carpeta") : QStringLiteral("El archivo"),
+                 QDir::toNativeSeparators(i.absoluteFilePath()), QDir::toNativeSeparators(i.symLinkTarget()),
+                 i.isDir() ? QStringLiteral("la carpeta misma") : QStringLiteral("el archivo mismo"));
+    };
+    if (!empresa.isEmpty()) {
+        QDirIterator it(empresa, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileInfo().isSymLink())
+                return enlace(it.fileInfo());
+        }
+    }
+    for (const QFileInfo &info : elegidos) {
+        if (info.isSymLink())
+            return enlace(info);
+        if (datos.relativeFilePath(info.absoluteFilePath()).contains(QLatin1Char('\\')))
+            return QStringLiteral("El archivo %1 tiene en su nombre una barra inversa (\\), que en un respaldo separa las "
+                                  "carpetas: una recuperación lo devolvería con otro nombre, en otra carpeta. Cámbielo y "
+                                  "vuelva a respaldar.")
+                .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    }
+    return {};
+}
+
 // Writes `archivos` into `archivo`; with `codigo`, the backup of that
 // company: it must hold the company's own database, and every database of
 // its tree is the one of its folder, or nothing is written (the archive a
@@ -928,7 +1000,8 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
         const QFileInfo info(a);
         if (!info.isFile() || info.absoluteFilePath() == destino || esJournal(info.fileName()))
             continue;
-        if (datos.relativeFilePath(info.absoluteFilePath()).startsWith(QLatin1String("..")))
+        const QString relativa = datos.relativeFilePath(info.absoluteFilePath());
+        if (relativa.startsWith(QLatin1String("..")) || esArchivoDeTrabajo(relativa.split(QLatin1Char('/'))))
             continue;
         elegidos << info;
     }
@@ -965,6 +1038,8 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
     }
     if (elegidos.isEmpty())
         return rechazaRespaldo(QStringLiteral("No se encontró ningún archivo que respaldar: ") + kAnteriorQueda);
+    if (const QString noSeGuarda = nombreQueNoSeGuarda(elegidos, datos, empresa); !noSeGuarda.isEmpty())
+        return rechazaRespaldo(noSeGuarda + QStringLiteral("\r") + kAnteriorQuedaLinea);
     if (!empresa.isEmpty()) {
         const QString noVuelve = nombreQueNoVuelve(elegidos, datos);
         if (!noVuelve.isEmpty())
@@ -1231,10 +1306,12 @@ const QString kEmpresaQueda = QStringLiteral("No se recuperó nada: la empresa q
 // The live tree, set aside by a restore that then stopped, back in its
 // place; in words for the clerk: nothing was restored, and where the company
 // is when it could not be moved back (the next start puts it back whole).
-QString vuelveALugar(const QString &aparte, const QString &vivo)
+QString vuelveALugar(const QString &aparte, const QString &vivo, const QString &codigo, const QStringList &grabaciones)
 {
-    // The journals it took along go back first: they are the company's.
-    DevuelveGrabacionesApartadas(aparte);
+    // The journals this restore took along go back first, and only they:
+    // they are the company's. Then its list, which names them.
+    DevuelveGrabacionesApartadas(aparte, codigo, grabaciones);
+    QFile::remove(QDir(aparte).filePath(QString::fromLatin1(ArchivoApartarRestauracion)));
     if (mueveCarpeta(aparte, vivo))
         return kEmpresaQueda;
     return QStringLiteral("No se recuperó nada, pero la carpeta de la empresa no se pudo devolver a su lugar ahora: quedó "
@@ -1569,6 +1646,7 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
     // one cut short after it keeps the restored tree, and the start sets
     // the old one aside as listed. Nothing of it is deleted.
     QString apartado;
+    QStringList grabacionesApartadas;
     bool apartadoPendiente = false;
     try {
         CerrojoEmpresa::CompruebaTenencia(destino);
@@ -1606,25 +1684,29 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
             try {
                 archivo::EscribeArchivo(lista, apartado.toUtf8() + '\n');
             } catch (const archivo::ErrorEscritura &e) {
-                r.mensaje = e.texto + QStringLiteral("\r") + vuelveALugar(aparte, vivo);
+                r.mensaje = e.texto + QStringLiteral("\r") + vuelveALugar(aparte, vivo, destino, {});
                 return r;
             }
             PuntoControl("recuperación: carpeta apartada anotada");
             // The journals of its saves left unfinished go with it, before
             // the restored tree is in place: none is ever played over it.
+            // The list names them first: an undo after a stop gives back
+            // those, and nothing else the tree may hold.
             try {
-                ApartaGrabacionesDeEmpresa(destino, aparte);
+                ApartaGrabacionesDeEmpresa(destino, aparte, [&](const QStringList &nombres) {
+                    archivo::EscribeArchivo(lista, (apartado + QLatin1Char('\n') + nombres.join(QLatin1Char('\n'))
+                                                    + QLatin1Char('\n')).toUtf8());
+                    grabacionesApartadas = nombres;
+                });
             } catch (const db::ErrorBaseDatos &e) {
-                QFile::remove(lista);
-                r.mensaje = e.texto + QStringLiteral("\r") + vuelveALugar(aparte, vivo);
+                r.mensaje = e.texto + QStringLiteral("\r") + vuelveALugar(aparte, vivo, destino, grabacionesApartadas);
                 return r;
             }
         }
         if (!mueveCarpeta(arbol, vivo)) {
             const QString noPuesta = QStringLiteral("No se pudo poner en su lugar la empresa recuperada: ");
             if (habia) {
-                QFile::remove(lista);
-                r.mensaje = noPuesta + vuelveALugar(aparte, vivo);
+                r.mensaje = noPuesta + vuelveALugar(aparte, vivo, destino, grabacionesApartadas);
             } else {
                 r.mensaje = noPuesta + QStringLiteral("la empresa quedó como estaba.");
             }

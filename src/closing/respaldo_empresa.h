@@ -132,7 +132,12 @@ ResultadoCarpeta RestauraEnCarpeta(const QString &archivo, const QString &carpet
 // records them) missing, empty or without tables refuses the backup,
 // naming it. So does a file its restore would not take back (two names of
 // files, or of folders, that differ only in case, a name MapeaEntrada
-// refuses), naming the files or folders.
+// refuses, a name with "\", which separates folders in an archive), naming
+// the files or folders, and a link in the company's tree, to a file or a
+// folder (the archive would hold what it points to, perhaps from outside
+// the data folder). The program's own working files in the tree (the save
+// journals a restore set aside, the list a restore writes) are never
+// archived.
 ResultadoRun RespaldaEmpresa(const QString &codigo, const QString &archivo, const QString &titulo,
                              NivelCompresion nivel, int64_t maxSize, const AvisosRespaldo &avisos);
 
@@ -178,7 +183,10 @@ std::optional<std::pair<int, int>> PeriodoDeRespaldo(const QString &archivo, con
 // wrote (the company's, its working year's and month's, a closed month's
 // and the one its closing carried it into), except the months after its
 // working month, which archives of earlier versions lack. Journals in the
-// archive are not written. An archive cut short or damaged is refused
+// archive are not written. An archive that carries the program's own
+// working files (a save journal, the folder of those a restore set aside,
+// a restore's list), or a name with "/", which no backup writes, is
+// refused, naming it. An archive cut short or damaged is refused
 // naming it and the stored file where it broke. The staged databases of an
 // archive of an earlier version are brought to today's structure
 // (actualiza_tablas.h) before the swap, and the message says so. An archive of another

@@ -940,7 +940,7 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
     programa.fijaSistemaCargoActualizado(true);
     programa.fijaVersionVer(inicio::VersionPrevired);
     MensajeConTitulo(QStringLiteral("Atención !"),
-                     QStringLiteral("La actualización de los archivos del sistema a concluido.\rA continuación el programa se cerrará,\r"
+                     QStringLiteral("La actualización de los archivos del sistema ha concluido.\rA continuación el programa se cerrará,\r"
                                     "vuelva a ejecutarlo y trabaje de manera normal..."),
                      TipoMensaje::Informacion);
     return true;

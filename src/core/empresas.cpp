@@ -494,11 +494,12 @@ QStringList CompletaCambiosEmpresas()
         // tree was in place goes back into place; any other is removed.
         const bool apartada = nombre.endsWith(SufijoRestaurando);
         if (apartada && !QFileInfo::exists(destino)) {
-            // The swap was not done: the list of what it would set aside
-            // (and the copy a write of it cut short leaves) is no file of
-            // the company.
+            // The swap was not done: the journals it set aside go back
+            // first, those its list names and nothing else (it names them
+            // before it moves them); then the list (and the copy a write of
+            // it cut short leaves), which is no file of the company.
+            DevuelveGrabacionesApartadas(carpeta, codigo, GrabacionesApartadasAnotadas(carpeta));
             quitaListaApartar(carpeta);
-            DevuelveGrabacionesApartadas(carpeta);
             if (renombra(carpeta, destino))
                 dichos << QStringLiteral("La recuperación del respaldo de la empresa %1 se interrumpió antes de terminar y "
                                          "se deshizo: la empresa quedó como estaba antes de recuperarlo.")
@@ -532,6 +533,19 @@ QString NombreCarpetaApartada(const QString &codigo, const QDateTime &momento)
     for (int n = 2; datos.exists(nombre); ++n)
         nombre = base + QLatin1Char('-') + QString::number(n);
     return nombre;
+}
+
+QStringList GrabacionesApartadasAnotadas(const QString &anterior)
+{
+    QFile f(QDir(anterior).filePath(QString::fromLatin1(ArchivoApartarRestauracion)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r;
+    const QList<QByteArray> lineas = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lineas.size(); ++i)
+        if (const QString n = QString::fromUtf8(lineas[i]).trimmed(); !n.isEmpty())
+            r << n;
+    return r;
 }
 
 QString CarpetaApartadaAnotada(const QString &anterior)
@@ -711,7 +725,17 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
     e.Email = Fila.Email;
     e.Actividad = Fila.Activi;
 
-    const inicio::MenusDelMes menus = inicio::LeeMenusDelMes();
+    inicio::MenusDelMes menus;
+    try {
+        menus = inicio::LeeMenusDelMes();
+    } catch (const db::ErrorBaseDatos &e) {
+        // A working month SQLite cannot read: the company is active all the
+        // same, so that its restore is reached from the menus, and the load
+        // that follows names the damage, once, with the way back (said here
+        // as well, the clerk read it twice).
+        if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+            throw;
+    }
     // A company that lost its data has no parameter row because the data is
     // gone: the load that follows names the loss and the way back, and a
     // reminder to fill the parameter table would send the clerk the wrong way.

@@ -147,6 +147,10 @@ bool EmpresaEnTraslado(const QString &codigo);
 // the tree there (or, the swap not done, drops the list and puts the tree
 // back); the list leaves the folder once the tree is in it.
 inline constexpr char ArchivoApartarRestauracion[] = "apartar.restauracion";
+// The list's further lines name the save journals the restore set aside
+// with the tree (grabacion_archivos.h), written before it moves them: what
+// an undo of the swap gives back. Empty when it names none.
+QStringList GrabacionesApartadasAnotadas(const QString &anterior);
 // A free name for that folder, from the moment given.
 QString NombreCarpetaApartada(const QString &codigo, const QDateTime &momento);
 // The name of the folder the list in the replaced tree `anterior` names;

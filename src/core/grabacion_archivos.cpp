@@ -183,28 +183,78 @@ struct Diario {
 };
 
 QJsonObject jsonDiario(const Diario &d);
+std::optional<QString> empresaDe(const QString &ruta);
 
-std::optional<Diario> leeDiario(const QString &ruta)
+// The one file outside a company that a save writes: the data folder's
+// Programa.cfg, which every company reads.
+bool esProgramaDeDatos(const QString &ruta)
+{
+    return QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(ruta)).compare(QLatin1String("Programa.cfg"), Qt::CaseInsensitive) == 0;
+}
+
+// What a save may write, by its base (the folder whose database keeps its
+// mark): the settings files of that folder's company, each written before
+// the commit and put back when it did not happen, and the data folder's
+// Programa.cfg. Every file is read and written as an ini file. Empty when
+// `ruta` is one of them; otherwise why not, in words. The writer keeps to
+// it and every reader of a journal asks it: a journal naming anything else
+// (another company's database, the data folder's own) was not written by
+// this program, and playing it would overwrite what it names.
+QString fueraDeLaGrabacion(const QString &base, const QString &ruta, bool compartido)
+{
+    const std::optional<QString> empresa = empresaDe(base);
+    const QString nombre = QDir::toNativeSeparators(QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(ruta)));
+    if (!empresa)
+        return QStringLiteral("guarda su marca en la carpeta %1, que no es de una empresa")
+            .arg(QDir::toNativeSeparators(QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(base))));
+    if (esProgramaDeDatos(ruta))
+        return {};
+    if (empresaDe(ruta) != empresa || !ruta.endsWith(QLatin1String(".cfg"), Qt::CaseInsensitive))
+        return QStringLiteral("nombra el archivo %1, que no es un archivo de configuración de la empresa %2 ni el archivo "
+                              "Programa.cfg de la carpeta de datos")
+            .arg(nombre, *empresa);
+    if (compartido)
+        return QStringLiteral("escribiría el archivo %1 de la empresa %2 después de guardar sus datos, y un archivo de la "
+                              "empresa se escribe antes")
+            .arg(nombre, *empresa);
+    return {};
+}
+
+// A journal of the data folder (or one a restore set aside), read by the
+// rule of its writer. None when it cannot be read (gone meanwhile), or when
+// it is not one this program writes: `falla` then says why (an empty
+// `falla` with none: nothing to read). Such a journal is never played.
+std::optional<Diario> leeDiario(const QString &ruta, QString *falla = nullptr)
 {
     const std::optional<QJsonObject> lista = pendientes::LeeLista(ruta);
     if (!lista)
         return std::nullopt;
+    const auto noEs = [&](const QString &porque) -> std::optional<Diario> {
+        if (falla)
+            *falla = porque;
+        return std::nullopt;
+    };
+    const QString ilegible = QStringLiteral("no es un diario de grabación que este programa escriba");
     const QJsonObject &o = *lista;
     Diario d;
     d.ruta = ruta;
     d.marca = o.value(QStringLiteral("marca")).toString();
     d.confirmada = o.value(QStringLiteral("confirmada")).toBool();
     const auto base = absoluta(o.value(QStringLiteral("base")).toString());
-    if (!base || d.marca.isEmpty())
-        return std::nullopt;
+    if (!base || d.marca.isEmpty() || !o.value(QStringLiteral("archivos")).isArray())
+        return noEs(ilegible);
     d.base = *base;
+    if (!empresaDe(d.base))
+        return noEs(fueraDeLaGrabacion(d.base, d.base, false));
     for (const QJsonValue &v : o.value(QStringLiteral("archivos")).toArray()) {
         const QJsonObject a = v.toObject();
         const auto r = absoluta(a.value(QStringLiteral("ruta")).toString());
         if (!r)
-            return std::nullopt;
+            return noEs(ilegible);
         d.archivos.push_back({*r, jsonBytes(a.value(QStringLiteral("antes"))), jsonBytes(a.value(QStringLiteral("despues"))),
                               a.value(QStringLiteral("compartido")).toBool()});
+        if (const QString fuera = fueraDeLaGrabacion(d.base, *r, d.archivos.back().compartido); !fuera.isEmpty())
+            return noEs(fuera);
     }
     return d;
 }
@@ -483,14 +533,39 @@ QString salidaDe(const std::optional<db::ErrorBaseDatos> &falla)
     return QStringLiteral(" Intente de nuevo en un momento.");
 }
 
+// A journal this program did not write (`motivo`) leaves the journals'
+// names: "Grabacion-<marca>.apartado-AAAAMMDD-HHMMSS", beside them, kept.
+// The words that say so.
+QString apartaDiarioAjeno(const QString &ruta, const QString &motivo)
+{
+    const QFileInfo info(ruta);
+    const QString base = info.completeBaseName() + QStringLiteral(".apartado-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString nombre = base;
+    for (int n = 2; info.dir().exists(nombre); ++n)
+        nombre = base + QLatin1Char('-') + QString::number(n);
+    const QString inicio = QStringLiteral("El archivo %1 de la carpeta de datos, de una grabación que quedó a medias, %2: "
+                                          "este programa no lo escribió así, y no se completó")
+                               .arg(info.fileName(), motivo);
+    if (!QFile::rename(ruta, info.dir().filePath(nombre)))
+        return inicio + QStringLiteral(". No se pudo apartar: muévalo a otra carpeta.");
+    return inicio + QStringLiteral(": quedó apartado, sin borrarse, con el nombre %1.").arg(nombre);
+}
+
 } // namespace
 
 GrabacionConArchivos::GrabacionConArchivos(const QString &carpetaBase, const QStringList &rutas)
     : m_carpetaBase(carpetaBase), m_marca(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     relativa(carpetaBase);
-    for (const QString &r : rutas)
+    // Only what every reader of its journal will play: the company's own
+    // settings files and the data folder's Programa.cfg.
+    for (const QString &r : rutas) {
         relativa(r);
+        const QString fuera = fueraDeLaGrabacion(limpia(carpetaBase), limpia(r), empresaDe(r) != empresaDe(carpetaBase));
+        if (!fuera.isEmpty())
+            throw db::ErrorBaseDatos(QStringLiteral("Una grabación que ") + fuera + QStringLiteral(" no se hace."));
+    }
     m_diario = QDir(carpetaDatos()).filePath(PrefijoDiario + m_marca + SufijoDiario);
     // A save never makes its folder: one that is gone was deleted or
     // replaced by another workstation's run, and nothing is locked for it.
@@ -644,7 +719,7 @@ void GrabacionConArchivos::confirma()
     }
 }
 
-int CompletaGrabacionesPendientes()
+int CompletaGrabacionesPendientes(QStringList *apartados)
 {
     int hechos = 0;
     // What the start finishes waits briefly for a workstation at work: its
@@ -652,9 +727,19 @@ int CompletaGrabacionesPendientes()
     const EsperaIniBreve breveIni;
     for (const QString &ruta : diariosDeDatos()) {
         try {
-            const auto leido = leeDiario(ruta);
-            if (!leido)
+            QString ajeno;
+            const auto leido = leeDiario(ruta, &ajeno);
+            if (!leido) {
+                // Not one this program writes: never played, set aside
+                // (kept) under a name no reader takes for a journal, and
+                // named once.
+                if (!ajeno.isEmpty()) {
+                    const QString dicho = apartaDiarioAjeno(ruta, ajeno);
+                    if (apartados)
+                        *apartados << dicho;
+                }
                 continue;
+            }
             ini::UnidadIni unidad(rutasDe(*leido));
             // Read again under the locks: finished meanwhile by its own run,
             // or grown by it (a file more, whose lock is not held here).
@@ -726,14 +811,27 @@ void CompletaGrabacionesDeEmpresa(const QString &codigo)
     throw db::ErrorBaseDatos(texto, porque ? porque->detalle : QString(), porque ? porque->causa : db::ErrorBaseDatos::Causa::Otra);
 }
 
-int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol)
+int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol,
+                               const std::function<void(const QStringList &)> &anota)
 {
     const QDir destino(QDir(arbol).filePath(QString::fromLatin1(CarpetaGrabacionesApartadas)));
-    int movidos = 0;
+    QStringList suyos;
     for (const QString &ruta : diariosDeDatos()) {
         const auto d = leeDiario(ruta);
-        if (!d || !esDeEmpresa(*d, codigo))
-            continue;
+        if (d && esDeEmpresa(*d, codigo))
+            suyos << ruta;
+    }
+    if (suyos.isEmpty())
+        return 0;
+    // Named before any moves: the undo gives back these and nothing else
+    // the tree may hold.
+    QStringList nombres;
+    for (const QString &ruta : std::as_const(suyos))
+        nombres << QFileInfo(ruta).fileName();
+    if (anota)
+        anota(nombres);
+    int movidos = 0;
+    for (const QString &ruta : std::as_const(suyos)) {
         const QString hacia = destino.filePath(QFileInfo(ruta).fileName());
         if (!destino.mkpath(QStringLiteral(".")) || !QFile::rename(ruta, hacia))
             throw db::ErrorBaseDatos(QStringLiteral("No se pudo apartar con la empresa el archivo %1 de la carpeta de datos, "
@@ -745,18 +843,29 @@ int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol)
     return movidos;
 }
 
-bool DevuelveGrabacionesApartadas(const QString &arbol)
+bool DevuelveGrabacionesApartadas(const QString &arbol, const QString &codigo, const QStringList &nombres)
 {
     const QDir desde(QDir(arbol).filePath(QString::fromLatin1(CarpetaGrabacionesApartadas)));
     if (!desde.exists())
         return true;
+    static const QRegularExpression forma(QStringLiteral("^Grabacion-[^/\\\\]+\\.pendiente$"));
     bool todo = true;
-    for (const QString &n : desde.entryList({PrefijoDiario + QStringLiteral("*") + SufijoDiario}, QDir::Files | QDir::Hidden)) {
+    for (const QString &n : nombres) {
+        // Only a journal its restore named, still a journal of that company
+        // by its writer's rule: whatever else the folder holds (an archive
+        // of an earlier version may have brought one) stays in it, kept.
+        if (!forma.match(n).hasMatch() || !desde.exists(n))
+            continue;
+        const auto d = leeDiario(desde.filePath(n));
+        if (!d || empresaDe(d->base) != codigo)
+            continue;
         const QString hacia = QDir(carpetaDatos()).filePath(n);
         if (QFileInfo::exists(hacia) || !QFile::rename(desde.filePath(n), hacia))
             todo = false;
     }
-    return todo && QDir().rmdir(desde.absolutePath());
+    // Emptied, the folder goes; one that keeps something stays.
+    QDir().rmdir(desde.absolutePath());
+    return todo;
 }
 
 LecturaConArchivos::LecturaConArchivos(const QStringList &rutas)

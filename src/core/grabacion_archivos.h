@@ -52,8 +52,9 @@
 class GrabacionConArchivos {
 public:
     // `carpetaBase`: the folder whose transaction the files go with.
-    // `rutas`: every file the save may write, all inside the data folder;
-    // their locks are taken here (a lock that cannot be taken raises
+    // `rutas`: every file the save may write: settings files of the company
+    // `carpetaBase` lies in, and the data folder's Programa.cfg (anything
+    // else raises db::ErrorBaseDatos, holding nothing); their locks are taken here (a lock that cannot be taken raises
     // db::ErrorBaseDatos, holding nothing) and held until the end, after the
     // lock of every company whose folder holds `carpetaBase` or one of them
     // (ErrorEmpresaOcupada while a whole-company run keeps it). A journal
@@ -108,7 +109,13 @@ private:
 // At start-up: every journal of the data folder that no live run holds is
 // finished as above. A journal whose files another run holds now is left
 // for later. Returns how many it finished.
-int CompletaGrabacionesPendientes();
+// A journal this program could not have written (its base in no company;
+// a file that is neither a settings file of that company nor the data
+// folder's Programa.cfg, such as another company's database; unreadable)
+// is never played, by this or any other reader: the start renames it
+// beside the others ("Grabacion-<marca>.apartado-AAAAMMDD-HHMMSS"), kept,
+// and adds the words that name it and why to `apartados`, once.
+int CompletaGrabacionesPendientes(QStringList *apartados = nullptr);
 
 // The finisher of company `codigo` (pendientes::CompletaEmpresa, whose
 // caller holds the company's lock): every journal whose base or files lie
@@ -122,16 +129,23 @@ void CompletaGrabacionesDeEmpresa(const QString &codigo);
 // tree it sets aside, untouched, into that tree's folder
 // CarpetaGrabacionesApartadas, and are never played over the restored
 // company. `arbol`: the replaced tree, already moved off the company's
-// place. Gives how many moved; raises db::ErrorBaseDatos naming the one
-// that could not be moved (those moved stay in `arbol`, and the undo of the
-// swap, DevuelveGrabacionesApartadas, puts them back).
+// place. `anota` is given their names before the first moves, for the
+// restore to record where a start after a stop finds them (the only ones
+// its undo gives back). Gives how many moved; raises db::ErrorBaseDatos
+// naming the one that could not be moved (those moved stay in `arbol`, and
+// the undo of the swap, DevuelveGrabacionesApartadas, puts them back).
+// The folder is the program's own: no backup carries it, no restore takes
+// it from an archive.
 inline constexpr char CarpetaGrabacionesApartadas[] = "Grabaciones a medias";
-int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol);
-// The swap undone, the replaced tree `arbol` back in its place: the journals
-// it took go back into the data folder, whole, as they were. False when one
-// could not (it stays in the tree, named by nothing, until the next start
-// tries again).
-bool DevuelveGrabacionesApartadas(const QString &arbol);
+int ApartaGrabacionesDeEmpresa(const QString &codigo, const QString &arbol,
+                               const std::function<void(const QStringList &nombres)> &anota = {});
+// The swap undone, the replaced tree `arbol` of company `codigo` back in its
+// place: the journals its restore set aside, `nombres` (as anota gave
+// them), go back into the data folder, whole, as they were, each only while
+// it is a journal of that company by its writer's rule. Anything else the
+// folder holds stays there, kept, never played. False when one could not
+// (it stays in the tree, named by nothing).
+bool DevuelveGrabacionesApartadas(const QString &arbol, const QString &codigo, const QStringList &nombres);
 
 // Held by a run that reads rows together with settings files that a save
 // writes beside them (the pay's month: the parameter row with zona.cfg,

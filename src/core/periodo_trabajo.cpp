@@ -1,5 +1,6 @@
 #include "core/periodo_trabajo.h"
 
+#include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
@@ -23,6 +24,26 @@ QString nombreMes(const RPeriodo &p);
 
 // Ordering key of a month against the installation date.
 int claveMes(int ano, int mes) { return ano * 24 + mes; }
+
+// A closed month and its year as this version writes them. The start
+// brings up to date only the folders the company works in: a closed month
+// put back from a copy of an earlier version keeps its writer's tables, and
+// the first save after its reopening would fail on a column they lack. So
+// the reopening brings them first, as a restore brings an archive's: only a
+// database whose tables lack a column of this version is touched, each in
+// its own transaction, under the company's lock (a database that is not
+// whole is refused by name).
+void traeMesAlDia(const QString &carpetaMes)
+{
+    const QString anio = QFileInfo(QDir::cleanPath(carpetaMes)).path();
+    const QList<actualiza::CarpetaDelArbol> carpetas{{anio, actualiza::Nivel::Periodo}, {carpetaMes, actualiza::Nivel::Mes}};
+    for (const actualiza::CarpetaDelArbol &c : carpetas) {
+        if (!QFileInfo::exists(db::archivoBase(c.ruta)) || actualiza::VersionCarpeta(c.ruta) >= actualiza::VersionEsquema
+            || actualiza::CambiosEnTablas(c.ruta, c.nivel).isEmpty())
+            continue;
+        actualiza::ActualizaCarpeta(c.ruta, c.nivel);
+    }
+}
 
 // A month can only be chosen when its folder exists.
 bool carpetaDelMesExiste(int ano, int mes)
@@ -198,6 +219,7 @@ ResultadoReapertura ReabreMes(int Ano, int Mes)
     if (MesCerrado(Ano, Mes)) {
         const QString carpeta = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
         const RPeriodo p = RPeriodo::de(Ano, Mes);
+        traeMesAlDia(carpeta);
         // The reopening mark joins the closing one: the month stays closed
         // until Empresa.cfg says it is open, and the closing mark goes only
         // then, in the transaction that holds the month while Empresa.cfg is

@@ -875,7 +875,7 @@ void TestFormaPrincipal::preguntaDeActualizacionSobreElAnuncio_data()
     QTest::addColumn<int>("tecla");
     QTest::addColumn<bool>("actualiza");
     QTest::addColumn<QString>("despues");   // the first line of the box that follows
-    QTest::newRow("Intro actualiza") << int(Qt::Key_Return) << true << "La actualización de los archivos del sistema a concluido.";
+    QTest::newRow("Intro actualiza") << int(Qt::Key_Return) << true << "La actualización de los archivos del sistema ha concluido.";
     QTest::newRow("Esc no cambia nada, y lo dice")
         << int(Qt::Key_Escape) << false << "No se actualizaron las tablas y no se cambió nada. El programa se cerrará: la "
                                            "actualización se preguntará de nuevo la próxima vez que lo ejecute.";
@@ -1184,12 +1184,14 @@ void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
 void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida_data()
 {
     QTest::addColumn<QString>("borrada");
-    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("base");   // empty: the folder's database is one SQLite cannot read
     QTest::newRow("carpeta de la empresa") << "Empresa002" << "Empresa002/tablas.sqlite";
     QTest::newRow("carpeta del mes") << "Empresa002/Periodo2026/Mes07" << "Empresa002/Periodo2026/Mes07/tablas.sqlite";
+    QTest::newRow("base del mes ilegible") << "Empresa002/Periodo2026/Mes07" << "";
 }
 
-// A folder of company 002 removed by hand, then 002 activated from the menu:
+// A folder of company 002 removed by hand (or its month's database made one
+// SQLite cannot read), then 002 activated from the menu:
 // the only words are those of the lost database and the way back (no
 // reminder to fill the parameter table, which has no row because its data
 // is gone), and a second activation says them again.
@@ -1211,7 +1213,19 @@ void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
     w.FormShow();
     QCOMPARE(estado::CodEmpresa, QString("001"));
     db::cierraConexiones();
-    QVERIFY(QDir(e.carpeta() + borrada).removeRecursively());
+    if (base.isEmpty()) {
+        QFile f(db::archivoBase(e.carpeta() + borrada));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("esto no es una base de datos, sino texto");
+    } else {
+        QVERIFY(QDir(e.carpeta() + borrada).removeRecursively());
+    }
+    // What the clerk reads of the loss: the database named and the way back.
+    const auto diceLaPerdida = [&](const QString &t) {
+        return base.isEmpty() ? t.contains("julio de 2026") && t.contains("están dañados") && t.contains("Restaure un respaldo")
+                              : t.contains(QDir::toNativeSeparators(base) + " no existe") && t.contains("sus datos se perdieron")
+                && t.contains("Recuperar Datos de la Empresa");
+    };
     auto *menu = w.findChild<MenuPrincipal *>();
 
     for (int vez = 1; vez <= 2; ++vez) {
@@ -1230,20 +1244,19 @@ void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
         for (const auto &m : e.mensajes().mostrados)
             dichos << m.texto;
         QVERIFY2(dichos.size() == 1, qPrintable(dichos.join(" // ")));
-        QVERIFY2(dichos.first().contains(QDir::toNativeSeparators(base) + " no existe")
-                     && dichos.first().contains("sus datos se perdieron")
-                     && dichos.first().contains("Recuperar Datos de la Empresa"),
-                 qPrintable(dichos.first()));
+        QVERIFY2(diceLaPerdida(dichos.first()), qPrintable(dichos.first()));
         // The way back is within reach.
         QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
     }
     // A screen of the month said afterwards says the same loss, never
     // another workstation's deletion or restore.
-    e.mensajes().mostrados.clear();
-    menu->despachador().ejecuta("CambiodeMes1");
-    QVERIFY(!e.mensajes().mostrados.isEmpty());
-    for (const auto &m : e.mensajes().mostrados)
-        QVERIFY2(m.texto.contains("sus datos se perdieron") && !m.texto.contains("otro equipo"), qPrintable(m.texto));
+    if (!base.isEmpty()) {
+        e.mensajes().mostrados.clear();
+        menu->despachador().ejecuta("CambiodeMes1");
+        QVERIFY(!e.mensajes().mostrados.isEmpty());
+        for (const auto &m : e.mensajes().mostrados)
+            QVERIFY2(diceLaPerdida(m.texto) && !m.texto.contains("otro equipo"), qPrintable(m.texto));
+    }
     w.close();
 
     // The next start, with 002 still the active company, says the same alone.
@@ -1256,7 +1269,7 @@ void TestFormaPrincipal::empresaSinCarpetaDiceSoloLaPerdida()
     QStringList dichos;
     for (const auto &m : e.mensajes().mostrados)
         dichos << m.texto;
-    QVERIFY2(dichos.size() == 1 && dichos.first().contains("sus datos se perdieron"), qPrintable(dichos.join(" // ")));
+    QVERIFY2(dichos.size() == 1 && diceLaPerdida(dichos.first()), qPrintable(dichos.join(" // ")));
     QVERIFY(otra.findChild<MenuPrincipal *>()->accion("Recuperarinformacion1")->isEnabled());
     otra.close();
 }

@@ -11,7 +11,9 @@
 #include "core/empresas.h"
 #include "core/escrituras_pendientes.h"
 #include "core/escrituras_pendientes.h"
+#include "core/grabacion_archivos.h"
 #include "core/inicio.h"
+#include "core/puntos_control.h"
 #include "core/precondiciones.h"
 #include "masterdata/tipos_movimiento.h"
 #include "platform/ini/archivo_ini.h"
@@ -171,6 +173,8 @@ private slots:
     void empresaDanadaSeRecupera();
     void listaAjenaNoSeSigue_data();
     void listaAjenaNoSeSigue();
+    void recuperacionCortadaDevuelveSoloSusGrabaciones_data();
+    void recuperacionCortadaDevuelveSoloSusGrabaciones();
 };
 
 void TestRespaldoEmpresa::nombresDeEntrada()
@@ -267,6 +271,10 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     // neither archived nor carried into the restored company.
     const QString superJournal = emp.carpeta + "/tablas.sqlite-mj1A2B3C9F0";
     escribe(superJournal, "x");
+    // Nor the save journals an earlier restore left set aside in the
+    // company (the program's own work, which a restore refuses).
+    QDir().mkpath(emp.carpeta + "/Grabaciones a medias");
+    escribe(emp.carpeta + "/Grabaciones a medias/Grabacion-x.pendiente", "{}");
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     QList<int> porcentajes;
     AvisosRespaldo avisos;
@@ -285,7 +293,8 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
         const ResultadoCarpeta todo = RestauraEnCarpeta(archivo, fuera.path(), op);
         QVERIFY(todo.ok());
         QVERIFY(todo.restaurados.size() >= 5);
-        QVERIFY2(todo.restaurados.filter("-mj").isEmpty(), qPrintable(todo.restaurados.join(' ')));
+        QVERIFY2(todo.restaurados.filter("-mj").isEmpty() && todo.restaurados.filter("Grabacion").isEmpty(),
+                 qPrintable(todo.restaurados.join(' ')));
     }
     const auto antes = contenido(emp.carpeta, true);
 
@@ -303,6 +312,7 @@ void TestRespaldoEmpresa::respaldaYRecuperaLaMismaEmpresa()
     QCOMPARE(valor(emp.mes, "select PER_NOMBRE from personal").toString(), QString("JUAN"));
     auto esperado = antes;
     esperado.remove("tablas.sqlite-mj1A2B3C9F0");
+    esperado.remove("Grabaciones a medias/Grabacion-x.pendiente");
     QCOMPARE(contenido(emp.carpeta, true), esperado);
     QCOMPARE(contenido(r.apartado), reemplazado);
     QVERIFY(restos(e.carpeta()).isEmpty());
@@ -474,6 +484,25 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa_data()
              {a + "tablas.sqlite", "@anio"}, {m + "tablas.sqlite", "@mes"}, {c + "Periodo2004\\MES04\\zona.cfg", "[Zona]"}}
         << 0 << "El respaldo contiene las carpetas periodo2004 y Periodo2004, con el mismo nombre salvo mayúsculas y minúsculas";
     QTest::newRow("archivo de Windows") << L{{raiz + "empresa001\\personal.db", "paradox"}} << 0 << "Windows";
+    // The program's own working files, in a whole company otherwise: a save
+    // journal (set aside with a company a restore replaced, or anywhere),
+    // the list a restore follows.
+    const QString deTrabajo = "que es del trabajo del propio programa";
+    QTest::newRow("diario apartado por una recuperación")
+        << archivoCon("@empresa", "@anio", "@mes") + L{{c + "Grabaciones a medias\\Grabacion-x.pendiente", "{}"}} << 0
+        << "El respaldo contiene el archivo Grabaciones a medias/Grabacion-x.pendiente, " + deTrabajo;
+    QTest::newRow("carpeta de diarios apartados en un mes")
+        << archivoCon("@empresa", "@anio", "@mes") + L{{m + "grabaciones a medias\\nota.txt", "x"}} << 0 << deTrabajo;
+    QTest::newRow("diario de una grabación")
+        << archivoCon("@empresa", "@anio", "@mes") + L{{c + "Grabacion-x.pendiente", "{}"}} << 0
+        << "El respaldo contiene el archivo Grabacion-x.pendiente, " + deTrabajo;
+    QTest::newRow("lista de una recuperación")
+        << archivoCon("@empresa", "@anio", "@mes") + L{{c + "apartar.restauracion", "Empresa002.apartado-20260101-000000\n"}}
+        << 0 << "El respaldo contiene el archivo apartar.restauracion, " + deTrabajo;
+    // No backup writes "/" in a name: it is refused, not taken for a folder.
+    QTest::newRow("barra en un nombre")
+        << archivoCon("@empresa", "@anio", "@mes") + L{{c + "contratos/modelo.doc", "x"}} << 0
+        << "El respaldo contiene el archivo c:\\korvanta\\nomarix\\empresa001\\contratos/modelo.doc, con una barra (/) en el nombre";
     // A copy cut short: the archive named, where it breaks, nothing changed.
     QTest::newRow("cortado") << L{{raiz + "empresa001\\Empresa.cfg", QByteArray(40000, 'a')}} << 100
                              << "El respaldo @archivo está dañado o incompleto: termina antes de tiempo, en el archivo Empresa.cfg.\r";
@@ -1795,6 +1824,20 @@ void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria_data()
     QTest::newRow("nombre que no vuelve") << QStringList{"Contratos/a|b.doc"}
                                           << "El archivo @Contratos/a|b.doc tiene un nombre que una recuperación del respaldo "
                                              "no aceptaría: cámbielo y vuelva a respaldar.";
+    // "\\" separates the parts of an archive's names: a restore would give
+    // the file back as Contratos/a/b.doc, or refuse it beside that one.
+    const QString barra = " tiene en su nombre una barra inversa (\\), que en un respaldo separa las carpetas: una "
+                          "recuperación lo devolvería con otro nombre, en otra carpeta. Cámbielo y vuelva a respaldar.";
+    QTest::newRow("barra inversa en un nombre") << QStringList{"Contratos/a\\b.doc"} << "El archivo @Contratos/a\\b.doc" + barra;
+    QTest::newRow("barra inversa junto a su carpeta") << QStringList{"Contratos/a/b.doc", "Contratos/a\\b.doc"}
+                                                      << "El archivo @Contratos/a\\b.doc" + barra;
+    // Links ("->" what they point to, outside the data folder): an archive
+    // would hold what they point to, and a restore give it back as a plain
+    // file, or leave a folder's files out.
+    QTest::newRow("enlace a un archivo de fuera") << QStringList{"Contratos/clave.txt->clave.txt"}
+                                                  << "El archivo @Contratos/clave.txt es un enlace a ";
+    QTest::newRow("enlace a una carpeta de fuera") << QStringList{"Contratos/otra->otra/"}
+                                                   << "La carpeta @Contratos/otra es un enlace a ";
 }
 
 // What a backup writes, its restore takes back: a company folder whose
@@ -1806,9 +1849,23 @@ void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria()
     QFETCH(QString, mensaje);
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    QTemporaryDir fuera;
     for (const QString &a : archivos) {
-        QDir().mkpath(QFileInfo(emp.carpeta + "/" + a).absolutePath());
-        escribe(emp.carpeta + "/" + a, a.toUtf8());
+        const QString ruta = emp.carpeta + "/" + a.section("->", 0, 0);
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        const QString apunta = a.section("->", 1);
+        if (apunta.isEmpty()) {
+            escribe(ruta, a.toUtf8());
+            continue;
+        }
+        const QString destino = fuera.filePath(apunta.chopped(apunta.endsWith('/') ? 1 : 0));
+        if (apunta.endsWith('/')) {
+            QDir().mkpath(destino);
+            escribe(destino + "/dentro.txt", "x");
+        } else {
+            escribe(destino, "clave");
+        }
+        QVERIFY(QFile::link(destino, ruta));
     }
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
     escribe(archivo, "el anterior");
@@ -1828,7 +1885,7 @@ void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria()
     } else {
         QString esperado = mensaje;
         esperado.replace("@", carpeta);
-        if (!esperado.startsWith("El archivo "))
+        if (!esperado.startsWith("El archivo ") && !esperado.startsWith("La carpeta "))
             esperado = "El archivo " + esperado + ": una recuperación del respaldo no podría devolver los dos. Cambie el nombre "
                                                   "de uno de ellos y vuelva a respaldar.";
         // The folder's separators in the names too.
@@ -2053,4 +2110,77 @@ void TestRespaldoEmpresa::listaAjenaNoSeSigue()
     db::cierraConexiones();
     const ResultadoRun respaldo = RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {});
     QVERIFY2(respaldo.ok(), respaldo.motivo.c_str());
+}
+
+void TestRespaldoEmpresa::recuperacionCortadaDevuelveSoloSusGrabaciones_data()
+{
+    QTest::addColumn<QString>("paso");   // where the restore stops
+    QTest::newRow("con la empresa apartada") << "recuperación: empresa apartada";
+    QTest::newRow("con la carpeta apartada anotada") << "recuperación: carpeta apartada anotada";
+    // Its working month damaged, a save of 001 cut short waits: the restore
+    // sets its journal aside with the company, then stops.
+    QTest::newRow("con su grabación apartada") << "recuperación: grabación apartada";
+}
+
+// A restore of 001 stopped before its swap is undone by the next start:
+// it gives back to the data folder the save journals it set aside (those
+// its list names), and nothing else the tree held: a journal an archive
+// restored by an earlier version brought into 001's folder, whose file is
+// company 002's database, stays there, kept, and is never played; 002's
+// database keeps every byte.
+void TestRespaldoEmpresa::recuperacionCortadaDevuelveSoloSusGrabaciones()
+{
+    QFETCH(QString, paso);
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    const Empresa otra = creaEmpresa(e, 2004, 4, {empleado("05555555-5", "ROJAS", "LUIS")}, "002");
+    const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
+    QVERIFY(RespaldaEmpresa("001", archivo, "T", NivelCompresion::clMax, 0, {}).ok());
+    db::cierraConexiones();
+    const QByteArray base002 = lee(db::archivoBase(otra.carpeta));
+    const QByteArray ini("[x]\r\nA=1\r\n");
+    const QByteArray ajeno = QJsonDocument(QJsonObject{
+        {"base", "Empresa001"}, {"marca", "ajena"}, {"confirmada", true},
+        {"archivos", QJsonArray{QJsonObject{{"ruta", "Empresa002/tablas.sqlite"}, {"antes", QString::fromLatin1(base002.toBase64())},
+                                            {"despues", QString::fromLatin1(ini.toBase64())}, {"compartido", true}}}}}).toJson();
+    QDir().mkpath(emp.carpeta + "/Grabaciones a medias");
+    escribe(emp.carpeta + "/Grabaciones a medias/Grabacion-ajena.pendiente", ajeno);
+    QString suyo;
+    if (paso == QStringLiteral("recuperación: grabación apartada")) {
+        suyo = grabacionCortada(e.carpeta(), "Empresa001/Periodo2004/Mes04");
+        escribe(db::archivoBase(emp.mes), "esto no es una base de datos, sino texto");
+    }
+    db::cierraConexiones();
+    const auto antes = contenido(emp.carpeta);
+    const QByteArray suyoAntes = suyo.isEmpty() ? QByteArray() : lee(suyo);
+
+    struct Corte {};
+    fijaGanchoPuntoControl([&](const char *p) {
+        if (paso == QString::fromUtf8(p))
+            throw Corte{};
+    });
+    bool cortada = false;
+    QString dicho;
+    try {
+        dicho = RestauraEmpresa(archivo, "001", {}).mensaje;
+    } catch (const Corte &) {
+        cortada = true;
+    }
+    fijaGanchoPuntoControl({});
+    QVERIFY2(cortada, qPrintable(dicho));
+    db::cierraConexiones();
+
+    // The next start.
+    const QStringList dichos = CompletaCambiosEmpresas();
+    QVERIFY2(dichos.size() == 1 && dichos.first().contains("se deshizo"), qPrintable(dichos.join(" // ")));
+    if (!suyo.isEmpty())
+        QCOMPARE(lee(suyo), suyoAntes);
+    CompletaGrabacionesPendientes();
+    db::cierraConexiones();
+    QCOMPARE(lee(db::archivoBase(otra.carpeta)), base002);
+    QCOMPARE(valor(otra.mes, "select PER_NOMBRE from personal").toString(), QString("LUIS"));
+    QCOMPARE(QDir(e.carpeta()).entryList({"Grabacion-ajena*"}, QDir::Files | QDir::Hidden), QStringList());
+    // 001 is back as it was, the journal it held kept where it was.
+    QCOMPARE(contenido(emp.carpeta), antes);
+    QVERIFY(restos(e.carpeta()).isEmpty());
 }

@@ -3,6 +3,9 @@
 #include "core/empresas.h"
 #include "core/configuracion.h"
 #include "core/encripta.h"
+#include "core/estado.h"
+#include "core/mes_abierto.h"
+#include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
@@ -109,6 +112,7 @@ private slots:
     void listasPreviRed();
     void formatoCodigo24DejaLasCasillasDel25();
     void tiposPropiosDeLosMesesDeAntes();
+    void mesCerradoAntiguoSeActualizaAlReabrir();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -139,7 +143,7 @@ void TestActualizaTablas::arbolAntiguoSeActualizaEntero()
     // the close box are the answer that changes nothing.
     QVERIFY(m_e->mensajes().mostrados[0].aceptaPorDefecto);
     QCOMPARE(RespuestaSegura(m_e->mensajes().mostrados[0]), IdCancel);
-    QVERIFY(m_e->mensajes().ultimo().startsWith("La actualización de los archivos del sistema a concluido."));
+    QVERIFY(m_e->mensajes().ultimo().startsWith("La actualización de los archivos del sistema ha concluido."));
 
     // Data folder.
     QVERIFY(tiene(d, "afp", "cod_previred") && tiene(d, "afp", "AFP_SIS") && tiene(d, "isapre", "cod_previred"));
@@ -575,3 +579,47 @@ void TestActualizaTablas::tiposPropiosDeLosMesesDeAntes()
 }
 
 #include "test_actualiza_tablas.moc"
+
+// A closed month of an earlier version put back by hand, which no start
+// looks at (only the company, the year and the month it works in): reopened,
+// it is at this version's structure before anything writes it, its year
+// too, and its rows stay.
+void TestActualizaTablas::mesCerradoAntiguoSeActualizaAlReabrir()
+{
+    const QString d = m_e->carpeta();
+    VerificaTablasSistema(d);
+    const QString empresa = d + "Empresa001", anio = empresa + "/Periodo2025";
+    const QString diciembre = anio + "/Mes12", enero = empresa + "/Periodo2026/Mes01";
+    QDir().mkpath(empresa);
+    CreaTablasEmpresa(empresa);
+    for (const QString &m : {diciembre, enero}) {
+        QDir().mkpath(m);
+        CreaTablasPeriodo(QFileInfo(m).path());
+        CreaTablasMensuales(m);
+        CreaTablasMarcaMes(m);
+    }
+    QVERIFY(InicializaEmpresaCfg("001", 2026, 1));
+    ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2025, 12), "1");
+    QVERIFY(!ActualizaTablas());
+    // December and its year as an earlier version left them.
+    ejecuta(diciembre, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN MOV_ORIGEN").arg(db::nombreRealTabla(diciembre, "movimien")));
+    ejecuta(diciembre, "insert into movimien (PER_NUMRUT, MOV_CODIGO) values ('01234567-8', '70')");
+    ejecuta(anio, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN PRE_INGRESO").arg(db::nombreRealTabla(anio, "prestamo")));
+    RegistraVersion(diciembre, 4);
+    RegistraVersion(anio, 4);
+    db::cierraConexiones();
+    QVERIFY(!ActualizaTablas());
+    QVERIFY(!tiene(diciembre, "movimien", "MOV_ORIGEN"));
+
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2026, 1);
+    estado::FechaInstalacion = QDate(2025, 1, 1);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2025, 12), ResultadoReapertura::Reabierto);
+    QVERIFY(tiene(diciembre, "movimien", "MOV_ORIGEN") && tiene(anio, "prestamo", "PRE_INGRESO"));
+    QVERIFY(CambiosEnTablas(diciembre, Nivel::Mes).isEmpty() && CambiosEnTablas(anio, Nivel::Periodo).isEmpty());
+    QCOMPARE(valor(diciembre, "select MOV_CODIGO from movimien where PER_NUMRUT = '01234567-8'"), QString("70"));
+    // A movement saved in the reopened month.
+    ejecuta(diciembre, "insert into movimien (PER_NUMRUT, MOV_CODIGO, MOV_ORIGEN) values ('01234567-8', '10', 'x')");
+    OlvidaMesRetorno();
+}

@@ -1,6 +1,7 @@
 #include "core/bases_escritas.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/grabacion_archivos.h"
 #include "core/inicio.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
@@ -9,6 +10,9 @@
 #include "support/entorno_prueba.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 class TestInicio : public QObject {
@@ -36,6 +40,8 @@ private slots:
     void carpetaDeEmpresaQueFalta();
     void hayPersonal();
     void registroDeSesiones();
+    void diarioAjenoNoSeJuega_data();
+    void diarioAjenoNoSeJuega();
 };
 
 void TestInicio::modoRedWindows_data()
@@ -429,6 +435,96 @@ void TestInicio::registroDeSesiones()
     QCOMPARE(secciones.size(), 1);
     QCOMPARE(log.leeTexto(secciones.first(), "Inicio12/12/2026"), QString("09:05:07_1"));
     QCOMPARE(log.leeTexto(secciones.first(), "Fin12/12/2026"), QString("10:05:07"));
+}
+
+void TestInicio::diarioAjenoNoSeJuega_data()
+{
+    QTest::addColumn<QString>("base");         // the folder whose database would keep the save's mark
+    QTest::addColumn<QString>("ruta");         // the file the journal names
+    QTest::addColumn<bool>("compartido");      // written after the commit
+    QTest::addColumn<bool>("confirmada");      // the journal says its commit happened
+    QTest::addColumn<QString>("porque");
+    QTest::newRow("la base de otra empresa") << "Empresa001" << "Empresa002/tablas.sqlite" << true << true
+                                             << "nombra el archivo Empresa002/tablas.sqlite, que no es un archivo de "
+                                                "configuración de la empresa 001";
+    QTest::newRow("la base de la carpeta de datos") << "Empresa001" << "tablas.sqlite" << true << true
+                                                    << "nombra el archivo tablas.sqlite";
+    QTest::newRow("la configuración de otra empresa") << "Empresa001/Periodo2026/Mes07" << "Empresa002/Empresa.cfg" << true
+                                                      << true << "nombra el archivo Empresa002/Empresa.cfg";
+    // Put back by a save whose commit did not happen: its own company's
+    // database is no settings file either.
+    QTest::newRow("la base de su propia empresa") << "Empresa001" << "Empresa001/tablas.sqlite" << false << false
+                                                  << "nombra el archivo Empresa001/tablas.sqlite";
+    QTest::newRow("su marca fuera de una empresa") << "." << "Programa.cfg" << true << true
+                                                   << "guarda su marca en la carpeta ., que no es de una empresa";
+    QTest::newRow("un archivo de su empresa escrito tras la grabación")
+        << "Empresa001" << "Empresa001/Empresa.cfg" << true << true << "escribiría el archivo Empresa001/Empresa.cfg";
+}
+
+// A save journal in the data folder that this program could not have
+// written (its file another company's or the data folder's own database,
+// or anything but its company's settings files and the data folder's
+// Programa.cfg) is never played by the start: what it names keeps its
+// bytes, the journal is set aside under another name, kept, and named once.
+void TestInicio::diarioAjenoNoSeJuega()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, ruta);
+    QFETCH(bool, compartido);
+    QFETCH(bool, confirmada);
+    QFETCH(QString, porque);
+    EntornoPrueba e;
+    const QDir datos(e.carpeta());
+    db::creaTabla(e.carpeta(), "empresas", {{"EMP_CODIGO", "Char(3)"}});
+    for (const QString &c : {QString("Empresa001"), QString("Empresa002"), QString("Empresa001/Periodo2026/Mes07")}) {
+        QVERIFY(datos.mkpath(c));
+        db::creaTabla(datos.filePath(c), "personal", {{"PER_NUMRUT", "Char(10)"}});
+    }
+    for (const QString &c : {QString("Empresa001/Empresa.cfg"), QString("Empresa002/Empresa.cfg"), QString("Programa.cfg")}) {
+        QFile f(datos.filePath(c));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Periodo]\r\nAnual=2026\r\nMensual=07\r\n");
+    }
+    db::cierraConexiones();
+    const auto lee = [&](const QString &r) {
+        QFile f(datos.filePath(r));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray antes = lee(ruta);
+    QVERIFY(!antes.isEmpty());
+    // The save would take the file from what it holds to a few lines of ini
+    // text, or back.
+    const QByteArray texto("[Periodo]\r\nAnual=1999\r\n");
+    QJsonObject archivo{{"ruta", ruta},
+                        {"antes", QString::fromLatin1((confirmada ? antes : texto).toBase64())},
+                        {"despues", QString::fromLatin1((confirmada ? texto : antes).toBase64())}};
+    if (compartido)
+        archivo.insert("compartido", true);
+    QJsonObject diario{{"base", base}, {"marca", "ajeno"}, {"archivos", QJsonArray{archivo}}};
+    if (confirmada)
+        diario.insert("confirmada", true);
+    const QByteArray bytes = QJsonDocument(diario).toJson();
+    {
+        QFile f(datos.filePath("Grabacion-ajeno.pendiente"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QStringList dichos;
+    QCOMPARE(CompletaGrabacionesPendientes(&dichos), 0);
+    QCOMPARE(lee(ruta), antes);
+    QVERIFY2(dichos.size() == 1 && dichos.first().contains("Grabacion-ajeno.pendiente") && dichos.first().contains(porque)
+                 && dichos.first().contains("apartado, sin borrarse"),
+             qPrintable(dichos.join(" // ")));
+    QVERIFY(!datos.exists("Grabacion-ajeno.pendiente"));
+    const QStringList apartados = datos.entryList({"Grabacion-ajeno.apartado-*"}, QDir::Files);
+    QCOMPARE(apartados.size(), 1);
+    QCOMPARE(lee(apartados.first()), bytes);
+    // Said once: the next start says nothing, and plays nothing.
+    dichos.clear();
+    QCOMPARE(CompletaGrabacionesPendientes(&dichos), 0);
+    QVERIFY(dichos.isEmpty());
+    QCOMPARE(lee(ruta), antes);
 }
 
 QTEST_GUILESS_MAIN(TestInicio)
