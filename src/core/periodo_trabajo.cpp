@@ -408,13 +408,15 @@ void VuelveAlMesActual()
     const QString codigo = estado::CodEmpresa;
     if (!HayMesReabierto()) {
         // Opened by another window or workstation, or by a run that stopped:
-        // the company's own record says where the way back goes, and the
-        // clerk working in that month here asked for it.
+        // the company's own record says which month is open and where the
+        // way back goes, whatever period this run or [Periodo] names (a
+        // screen that moved it for a while may have been cut short).
         if (codigo.isEmpty())
             return;
         const std::optional<ReaperturaRegistrada> r = ReaperturaVigente(codigo);
-        if (!r || !(r->reabierto == estado::Periodo))
+        if (!r)
             return;
+        estado::Periodo = r->reabierto;
         estado::AnoRetorno = r->retorno.AnoNum;
         estado::MesRetorno = r->retorno.MesNum;
     }

@@ -81,8 +81,9 @@ ResultadoReapertura ReabreMes(int Ano, int Mes);
 // Closes again the month open for changes and makes the month its
 // reopening recorded the working one again (`Periodo` too). Nothing when
 // none is open. A run that did not open it itself (another window or
-// workstation did, or a run that stopped) and works in it as the company
-// records it (ReaperturaVigente) makes the way back when its clerk asks. The return is made only when the company's own Empresa.cfg
+// workstation did, or a run that stopped) makes the way back of the month
+// the company records open (ReaperturaVigente) when its clerk asks,
+// whatever month the run or [Periodo] names. The return is made only when the company's own Empresa.cfg
 // still records that reopening ([Reapertura] naming the month, open in
 // [Cierres], the month holding its reopening mark alone): otherwise nothing is
 // closed, the clerk reads why, the run's reopened state ends and `Periodo`

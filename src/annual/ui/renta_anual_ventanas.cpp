@@ -267,12 +267,16 @@ void Tfrmrentaanual::recargaEmpresa()
 // The period in force when the screen opened comes back on every way out.
 void Tfrmrentaanual::restauraPeriodo()
 {
-    if (!m_periodoMovido)
+    if (!m_periodoMovido && !m_periodoVisitado)
         return;
+    const bool movido = m_periodoMovido;
     m_periodoMovido = false;
+    m_periodoVisitado = false;
     try {
         // A month another workstation closed meanwhile is not recorded back.
-        VuelveAPeriodo(estado::CodEmpresa, m_periodoInicial.AnoNum, m_periodoInicial.MesNum, m_inicialAbierto);
+        if (movido)
+            VuelveAPeriodo(estado::CodEmpresa, m_periodoInicial.AnoNum, m_periodoInicial.MesNum, m_inicialAbierto);
+        // A visit only: the company's own record was never moved.
         recargaEmpresaActiva();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
@@ -417,8 +421,15 @@ void Tfrmrentaanual::btnparametrosClick()
     if (mes <= 0)
         return;
     try {
-        CambiaPeriodo(mes, estado::Periodo.AnoNum, true);
-        recargaEmpresa();
+        // The month is looked at in memory only: Empresa.cfg keeps the
+        // company's period, so that nothing ending the run meanwhile (a kill,
+        // a power cut, a backup taken now and restored later) leaves the
+        // company recorded in a month it does not work in, out of reach of
+        // the way back of a month it has open for changes.
+        if (const std::optional<RPeriodo> p = MesDeCambioPeriodo(mes, estado::Periodo.AnoNum, true)) {
+            estado::Periodo = *p;
+            m_periodoVisitado = true;
+        }
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return;

@@ -161,13 +161,22 @@ void TestVentanasRentaAnual::cambiosDePeriodo()
 {
     Ano a;
     {
+        // March is looked at while the company stays recorded in April: a
+        // run killed inside the parameter table leaves Empresa.cfg naming
+        // the month the company works in. It used to name March.
         Tfrmrentaanual v;
         RPeriodo enParametros;
+        QString registrado;
+        const ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
         v.pideMes = [](int inicial) { return inicial == 4 ? 3 : 0; };
-        v.abreParametros = [&] { enParametros = estado::Periodo; };
+        v.abreParametros = [&] {
+            enParametros = estado::Periodo;
+            registrado = cfg.leeTexto("Periodo", "Anual") + '-' + cfg.leeTexto("Periodo", "Mensual");
+        };
         v.btnparametrosClick();
         QVERIFY2(a.entorno.mensajes().mostrados.isEmpty(), qPrintable(a.entorno.mensajes().ultimo()));
-        QCOMPARE(enParametros.MesNum, 3);
+        QCOMPARE(enParametros, RPeriodo::de(2004, 3));
+        QCOMPARE(registrado, QString("2004-04"));
         v.reject();
         QCOMPARE(estado::Periodo, RPeriodo::de(2004, 4));
     }
