@@ -91,7 +91,7 @@ int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual)
     return MesActual;
 }
 
-bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
+bool AceptaCambioMes(int Ano, int Mes, bool SoloAno, RPeriodo *SinRegistrar)
 {
     // While a month is open for changes the company works in it, whatever
     // this window last read: the way back is the only way out of it.
@@ -103,6 +103,12 @@ bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
     if (SoloAno)
         Mes = MesDelCambioDeAno(Ano, actual.MesNum, actual.AnoNum);
     const QString destino = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
+    const auto acepta = [&] {
+        if (!SinRegistrar)
+            return registra(Ano, Mes);
+        *SinRegistrar = RPeriodo::de(Ano, Mes);
+        return true;
+    };
 
     CopiaTiposMovSiFalta(CarpetaMes(), destino);
     if (!carpetaDelMesExiste(Ano, Mes))
@@ -113,17 +119,17 @@ bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
             rechazaNuncaTrabajado();
             return false;
         }
-        return registra(Ano, Mes);
+        return acepta();
     }
     if (rechazaPorMesAnteriorAbierto(Ano, Mes))
         return false;
 
     CopiaTiposMovSiFalta(estado::CarpetaDatos, destino);
     if (MesCerrado(Ano, Mes))
-        return registra(Ano, Mes);
+        return acepta();
     if (!mesPrevioCerrado(Ano, Mes))
         return false;
-    return registra(Ano, Mes);
+    return acepta();
 }
 
 AnosReapertura AnosDeReapertura()

@@ -18,8 +18,12 @@ int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual);
 // "&Aceptar" of the month change: true when the period was accepted and
 // recorded; a refusal shows its message and records nothing. Refused while
 // the company has a month open for changes (ReaperturaVigente). In the
-// year-only form the month is chosen by MesDelCambioDeAno.
-bool AceptaCambioMes(int Ano, int Mes, bool SoloAno = false);
+// year-only form the month is chosen by MesDelCambioDeAno. With
+// `SinRegistrar` the accepted month is put there and Empresa.cfg is not
+// written: a screen that looks at another year for a while works on it in
+// memory only, so that nothing ending the run leaves the company's
+// recorded period moved.
+bool AceptaCambioMes(int Ano, int Mes, bool SoloAno = false, RPeriodo *SinRegistrar = nullptr);
 
 // The closed months (1-12) of a year of the active company, in order.
 QList<int> MesesCerradosDelAno(int Ano);

@@ -178,6 +178,13 @@ void TestPeriodoTrabajo::aceptaCambioMes()
     preparaEmpresa(actual, carpetas, cerrados, instalacion);
 
     const auto [a, m] = mes(elegido);
+    // A screen that only looks at the month (the annual records' year
+    // switch) gets it by the same rules, and Empresa.cfg is not written.
+    RPeriodo visto;
+    QCOMPARE(AceptaCambioMes(a, m, soloAno, &visto), !grabado.isEmpty());
+    QCOMPARE(periodoGrabado(), actual);
+    if (!grabado.isEmpty())
+        QCOMPARE(visto.Ano + '-' + visto.Mes, grabado);
     QCOMPARE(AceptaCambioMes(a, m, soloAno), !grabado.isEmpty());
     QCOMPARE(periodoGrabado(), grabado.isEmpty() ? actual : grabado);
     if (mensaje.isEmpty())

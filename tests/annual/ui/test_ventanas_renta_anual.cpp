@@ -182,14 +182,21 @@ void TestVentanasRentaAnual::cambiosDePeriodo()
     }
     {
         // A year switch, then the window goes without its buttons (an
-        // error path): the period still comes back.
+        // error path): the period still comes back. The year is looked at
+        // in memory only (the year form's choice, not recorded): Empresa.cfg
+        // keeps naming April.
         auto *v = new Tfrmrentaanual;
         QDir().mkpath(carpetaMesDe("001", 2003, 12));
         CreaTablasPeriodo(carpetaEmpresaDe("001") + "/Periodo2003");
         CreaTablasMensuales(carpetaMesDe("001", 2003, 12));
-        v->pideAno = [] { return InicializaEmpresaCfg("001", 2003, 12); };
+        v->pideAno = [] {
+            estado::Periodo = RPeriodo::de(2003, 12);
+            return true;
+        };
         v->BitBtn7Click();
         QCOMPARE(estado::Periodo, RPeriodo::de(2003, 12));
+        const ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+        QCOMPARE(cfg.leeTexto("Periodo", "Anual") + '-' + cfg.leeTexto("Periodo", "Mensual"), QString("2004-04"));
         QCOMPARE(v->windowTitle(), QString("F. 1887 Meses Anteriores [Periodo 2003]"));
         QCOMPARE(v->Banner->text(), QString("Año [2003]"));
         QCOMPARE(v->RxDBGrid1->rowCount(), 0);
