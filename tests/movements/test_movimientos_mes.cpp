@@ -879,6 +879,7 @@ void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente()
     EmpresaMovimientos e(2026, reabierto);
     e.tipo("20", "BONO PRODUCCION", "IMPONIBLE", false, true);
     e.trabajador("05555555-5", "PEREZ", 400000, "JUAN");
+    QDir().mkpath(carpetaEmpresaDe("001") + "/Periodo2027");
     CreaTablasPeriodo(carpetaEmpresaDe("001") + "/Periodo2027");
     for (int k = reabierto + 1; k <= 14; ++k) {
         const QString c = carpetaMesDe("001", 2026 + (k - 1) / 12, (k - 1) % 12 + 1);
