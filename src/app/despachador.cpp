@@ -269,6 +269,15 @@ bool Despachador::ejecuta(const QString &comando)
     // inside another keeps the outer one's choice.
     if (m_enCurso == 0)
         estado::SeccionElegida.clear();
+    if (m_enCurso == 0 && alUsar) {
+        try {
+            if (!alUsar())
+                return false;
+        } catch (const db::ErrorBaseDatos &err) {
+            MensajeError(err.texto);
+            return false;
+        }
+    }
     ++m_enCurso;
     const struct Fin {
         int &n;
@@ -660,7 +669,9 @@ void Despachador::activaEmpresa(bool conAviso)
     }
     // The warning also follows a cancelled activation; a company that lost
     // its data has no month to close, only the loss said by its load.
-    if (conAviso && precondiciones::DebeAvisarMesSinCerrar() && !EmpresaActivaPerdioBases()) {
+    // A month the company records open for changes is open on purpose, and
+    // the period menu the words name is off while it is.
+    if (conAviso && precondiciones::DebeAvisarMesSinCerrar() && !EmpresaActivaPerdioBases() && !EnModoMesAnterior(m_ventana)) {
         servicioMensajes().beep();
         MensajeConTitulo(QStringLiteral("Cierre de Mes"), inicio::TextoAvisoMesesSinCerrar(QDate::currentDate()),
                          TipoMensaje::Informacion);

@@ -116,6 +116,10 @@ public:
     // item the command stands for (a tool button, picture or pop-up item
     // asks for its menu item; see permisoDe). Unset: everything is allowed.
     std::function<bool(const QString &nombreItem)> permiso;
+    // Before a command of the clerk's (not one run from inside another):
+    // false when what the window shows had to change first (a month
+    // another window opened or closed again), and the command does not run.
+    std::function<bool()> alUsar;
 
     // The window's parts the handlers use; each has a default that shows the
     // real dialog, and tests replace them.

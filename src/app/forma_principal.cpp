@@ -61,8 +61,12 @@ QString elMesDe(const RPeriodo &p) { return QStringLiteral("el mes de ") + MesDe
 // or workstation opened it, or a run that stopped), read at every load, so
 // that a window started meanwhile, or one whose period is now stale, never
 // offers that month as an ordinary working one. What it says is said once
-// per company and month (`ventana` remembers it).
-bool leeReapertura(QObject *ventana)
+// per company and month (`ventana` remembers it). `cerradoAjeno`: the
+// window showed a month open for changes until its clerk used it again, and
+// it is to say that month was closed again elsewhere; `registrado`: the period
+// Empresa.cfg named when the company was loaded in the month it records
+// open instead.
+bool leeReapertura(QObject *ventana, bool cerradoAjeno, const std::optional<RPeriodo> &registrado)
 {
     const QString codigo = estado::CodEmpresa;
     if (codigo.isEmpty())
@@ -84,26 +88,44 @@ bool leeReapertura(QObject *ventana)
         ventana->setProperty(dicho, clave);
         return true;
     };
+    const auto diceCerradoOtraVez = [&] {
+        ventana->setProperty(dicho, QString());
+        Mensaje(QStringLiteral("El mes que esta ventana tenía abierto para modificaciones se cerró otra vez en otra ventana "
+                               "del programa o en otro equipo: la empresa ")
+                + codigo + QStringLiteral(" sigue en ") + elMesDe(estado::Periodo) + QLatin1Char('.'));
+    };
     if (HayMesReabierto()) {
         if (r)
             return true;
         // This run's month was closed again elsewhere: what it remembered
         // is no way back any more.
         OlvidaMesRetorno();
-        Mensaje(QStringLiteral("El mes que esta ventana tenía abierto para modificaciones se cerró otra vez en otra ventana "
-                               "del programa o en otro equipo: la empresa ")
-                + codigo + QStringLiteral(" sigue en ") + elMesDe(estado::Periodo) + QLatin1Char('.'));
+        diceCerradoOtraVez();
         return false;
     }
     if (r && r->reabierto == estado::Periodo) {
-        if (unaVez(codigo + QLatin1Char('/') + estado::Periodo.Ano + estado::Periodo.Mes))
+        if (unaVez(codigo + QLatin1Char('/') + estado::Periodo.Ano + estado::Periodo.Mes)) {
+            // A period left elsewhere (a screen that moved it for a while
+            // was cut short) is said: the company is where its record is.
+            const QString movido = registrado ? QStringLiteral(" Su período quedó registrado en ") + elMesDe(*registrado)
+                                                    + QStringLiteral(" (una ventana que lo cambió por un momento no "
+                                                                     "alcanzó a devolverlo); se trabaja en el mes abierto.")
+                                              : QString();
             Mensaje(QStringLiteral("La empresa ") + codigo + QStringLiteral(" está trabajando en ") + elMesDe(r->reabierto)
-                        + QStringLiteral(", abierto para modificaciones en otra ventana del programa o en otro equipo. "
-                                         "Mientras tanto no se cambia de mes, no se cierra otro mes ni se reabre otro."),
+                        + QStringLiteral(", abierto para modificaciones en otra ventana del programa, en otro equipo o en "
+                                         "una ejecución del programa que terminó sin volver al mes actual. Mientras "
+                                         "tanto no se cambia de mes, no se cierra otro mes ni se reabre otro.")
+                        + movido,
                     QStringLiteral("\"Volver al Mes Actual\" (menú Herramientas) lo cierra otra vez y vuelve al mes de ")
                         + MesDeAno(r->retorno.AnoNum, r->retorno.MesNum) + QLatin1Char('.'));
+        }
         return true;
     }
+    // The month this window showed open for changes, and another window
+    // or workstation closed again: said when the window is next used, so
+    // that its screens do not go on opening it read-only unexplained.
+    if (cerradoAjeno)
+        diceCerradoOtraVez();
     if (suelta && unaVez(codigo + QStringLiteral("/suelta/") + suelta->Ano + suelta->Mes))
         MensajeError(QStringLiteral("La empresa ") + codigo + QStringLiteral(" tiene registrado ") + elMesDe(*suelta)
                          + QStringLiteral(" como abierto para modificaciones, pero lo que la empresa tiene en ese mes no lo "
@@ -151,6 +173,10 @@ TFormaPrincipal::TFormaPrincipal(QWidget *parent) : QMainWindow(parent)
         }
     });
     fijaVentanaPrincipal(this);
+    // A month another window opened or closed again is said before the
+    // clerk's next command runs on what this window last showed.
+    if (auto *m = findChild<MenuPrincipal *>())
+        m->despachador().alUsar = [this] { return RevisaMesReabierto(); };
     FormCreate();
 }
 
@@ -391,9 +417,36 @@ void TFormaPrincipal::CargaEmpresaActiva()
     // What the period controls offer follows the run's own state, which a
     // restore or a deletion of the company may have ended (or, restoring a
     // company reopened, begun).
-    const bool reabierto = leeReapertura(this);
-    if (EnModoMesAnterior(this) != reabierto)
+    const bool enModo = EnModoMesAnterior(this);
+    const bool reabierto = leeReapertura(this, enModo && m_revisandoReapertura, r.periodoRegistrado);
+    if (enModo != reabierto)
         FijaModoMesAnterior(this, reabierto);
+}
+
+bool TFormaPrincipal::RevisaMesReabierto()
+{
+    if (estado::CodEmpresa.isEmpty() || !estado::AccesoPermitido)
+        return true;
+    bool aqui = false, registrada = false;
+    try {
+        const std::optional<ReaperturaRegistrada> r = ReaperturaVigente(estado::CodEmpresa);
+        registrada = r.has_value();
+        aqui = r && r->reabierto == estado::Periodo;
+    } catch (const db::ErrorBaseDatos &) {
+        // Files that cannot be read: the command's own reads say why.
+        return true;
+    }
+    // What the window shows is what the company records: its month open
+    // for changes and the way back, or none.
+    if (EnModoMesAnterior(this) == aqui && registrada == aqui)
+        return true;
+    m_revisandoReapertura = true;
+    const struct Fin {
+        bool &b;
+        ~Fin() { b = false; }
+    } fin{m_revisandoReapertura};
+    CargaEmpresaActiva();
+    return false;
 }
 
 void TFormaPrincipal::CargaEmpresaActivada()
@@ -561,6 +614,10 @@ void TFormaPrincipal::FormActivate()
         if (!estado::CodEmpresa.isEmpty() && !QFileInfo::exists(archivoEmpresaCfg(estado::CodEmpresa))
             && (!LeeEmpresa(estado::CodEmpresa) || EmpresaEnTraslado(estado::CodEmpresa)))
             throw db::errorReemplazada(CarpetaEmpresa());
+        // Coming back to the window: a month another window opened or
+        // closed again meanwhile is said now, not at the clerk's next step.
+        if (!estado::PrimeraActivacion)
+            RevisaMesReabierto();
         inicio::CompletaCarpetaMes();
         if (!estado::SaltaActivacion) {
             try {
@@ -588,9 +645,11 @@ void TFormaPrincipal::FormActivate()
             const int ano = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
             const int mes = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
             const QDate hoy = QDate::currentDate();
-            // A month open for changes (a return the start offers) is open on
-            // purpose; a company that lost its data has no month to close.
-            if (!HayMesReabierto() && !EmpresaActivaPerdioBases()
+            // A month open for changes (a return the start offers, or one the
+            // company records open with no window working in it) is open on
+            // purpose, and its period menu is off; a company that lost its
+            // data has no month to close.
+            if (!HayMesReabierto() && !EnModoMesAnterior(this) && !EmpresaActivaPerdioBases()
                 && inicio::DebeAvisarMesesSinCerrar(ano, mes, estado::Periodo, hoy,
                                                     MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum))) {
                 servicioMensajes().beep();

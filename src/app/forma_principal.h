@@ -31,6 +31,11 @@ public:
     // that tests drive them without a window manager.
     void FormShow();
     void FormActivate();
+    // Whether the window still shows what the company records of a month
+    // open for changes (the month, and "&Volver al Mes Actual" with the
+    // period controls off, or none); when not, the company is loaded again,
+    // which says what changed, and false.
+    bool RevisaMesReabierto();
 
     QToolBar *barraHerramientas() const { return m_barra; }
     QPushButton *botonMes() const { return m_lblMes; }
@@ -86,4 +91,7 @@ private:
     QString m_danoDicho;
     // The company last loaded.
     QString m_empresaCargada;
+    // A load made because the window no longer showed what the company
+    // records of a month open for changes (RevisaMesReabierto).
+    bool m_revisandoReapertura = false;
 };

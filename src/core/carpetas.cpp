@@ -362,7 +362,7 @@ bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes)
     return true;
 }
 
-void CambiaPeriodo(int Mes, int Ano, bool Avisar)
+std::optional<RPeriodo> MesDeCambioPeriodo(int Mes, int Ano, bool Avisar)
 {
     const RPeriodo actual = estado::Periodo;
     const QString destino = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
@@ -378,18 +378,18 @@ void CambiaPeriodo(int Mes, int Ano, bool Avisar)
             else
                 Mensaje(QStringLiteral("El periodo seleccionado No existe"));
         }
-        return;
+        return std::nullopt;
     }
 
     if (Ano == actual.AnoNum && Mes < actual.MesNum) {
         if (MesCerrado(Ano, Mes))
-            InicializaEmpresaCfg(estado::CodEmpresa, Ano, Mes);
-        else if (Avisar)
+            return RPeriodo::de(Ano, Mes);
+        if (Avisar)
             MensajeConTitulo(QStringLiteral("Atención !"),
                              QStringLiteral("No es posible cambiarse al periodo solicitado") + QLatin1Char('\r')
                                  + QStringLiteral("debido a que nunca se ha trabajado en él..."),
                              TipoMensaje::Error);
-        return;
+        return std::nullopt;
     }
 
     if (Mes > actual.MesNum && !MesCerrado(actual.AnoNum, actual.MesNum) && !MesCerrado(Ano, Mes)) {
@@ -398,23 +398,28 @@ void CambiaPeriodo(int Mes, int Ano, bool Avisar)
         const int mesInst = enteroIni(cfg, SeccionInstalacion, QStringLiteral("mes"), 0);
         if (anoInst <= actual.AnoNum && mesInst <= actual.MesNum) {
             rechazaCierreAnterior(Avisar);
-            return;
+            return std::nullopt;
         }
         if (Ano >= anoInst && Mes > mesInst && !MesCerrado(Ano, Mes - 1)) {
             rechazaCierreAnterior(Avisar);
-            return;
+            return std::nullopt;
         }
     }
 
     CopiaTiposMovSiFalta(estado::CarpetaDatos, destino);
 
-    if (MesCerrado(Ano, Mes)) {
-        InicializaEmpresaCfg(estado::CodEmpresa, Ano, Mes);
-        return;
-    }
+    if (MesCerrado(Ano, Mes))
+        return RPeriodo::de(Ano, Mes);
     const bool anteriorCerrado = Mes == 1 ? MesCerrado(Ano - 1, 12) : MesCerrado(Ano, Mes - 1);
     if (anteriorCerrado)
-        InicializaEmpresaCfg(estado::CodEmpresa, Ano, Mes);
+        return RPeriodo::de(Ano, Mes);
+    return std::nullopt;
+}
+
+void CambiaPeriodo(int Mes, int Ano, bool Avisar)
+{
+    if (const std::optional<RPeriodo> p = MesDeCambioPeriodo(Mes, Ano, Avisar))
+        InicializaEmpresaCfg(estado::CodEmpresa, p->AnoNum, p->MesNum);
 }
 
 void BorraCarpeta(const QString &Carpeta)

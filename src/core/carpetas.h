@@ -107,6 +107,13 @@ bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes);
 void CopiaTiposMovSiFalta(const QString &origen, const QString &destino);
 
 void CambiaPeriodo(int Mes, int Ano, bool Avisar);
+// The month CambiaPeriodo would record, by the same rules and with the same
+// refusals, without recording it: for a screen that looks at another month
+// of the year for a while and works on it in memory only, so that nothing
+// that ends the run (a kill, a power cut, a backup taken meanwhile) leaves
+// the company's recorded period moved. Nothing when the rules refuse it or
+// would change nothing.
+std::optional<RPeriodo> MesDeCambioPeriodo(int Mes, int Ano, bool Avisar);
 
 // Deletes every file of the folder, then the folder itself when that left it
 // empty; failures are ignored (a folder with subfolders stays).

@@ -7,6 +7,7 @@
 #include "core/configuracion.h"
 #include "core/consultas_datos.h"
 #include "core/mensajes.h"
+#include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "core/textos.h"
 #include "platform/db/consulta.h"
@@ -154,6 +155,21 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
     if (r.periodoDeArchivo)
         estado::Periodo = RPeriodo::de(ano.toInt(), mes.toInt());
     estado::CodEmpresa = codigo;
+    // A company that records a month open for changes works in it, whatever
+    // its [Periodo] says: a screen that moved the period for a while and
+    // never put it back (a run killed, a backup of that moment restored)
+    // must not leave the company in a month out of reach of the way back.
+    if (r.periodoDeArchivo) {
+        try {
+            if (const std::optional<ReaperturaRegistrada> re = ReaperturaVigente(codigo);
+                re && !(re->reabierto == estado::Periodo)) {
+                r.periodoRegistrado = estado::Periodo;
+                estado::Periodo = re->reabierto;
+            }
+        } catch (const db::ErrorBaseDatos &) {
+            // A month that cannot be read: the checks below name it.
+        }
+    }
     r.titulo = TituloPrograma + QStringLiteral(" Versión : ") + VersionPrevired + QStringLiteral("  - [ ")
              + estado::Empresa.NombreEmpresa + QStringLiteral(" ]");
     r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);

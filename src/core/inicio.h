@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace inicio {
 
@@ -29,13 +30,18 @@ struct EmpresaCargada {
     QString nombreMes;    // "Julio"
     QString anoBoton;     // year shown on the month button
     QStringList basesDanadas;  // the company's written databases found lost, one text each
+    // The period Empresa.cfg records when the company works in another: the
+    // month it records open for changes (ReaperturaVigente).
+    std::optional<RPeriodo> periodoRegistrado;
 };
 
 // Loads the active company named by Programa.cfg [Empresa] Codigo, all its
 // values together: `CodEmpresa`, the copies of its row of `empresas` (RUT,
 // name ...), the caption and `Periodo` from its Empresa.cfg (the current
 // calendar month when it has none); for a company with a stored period,
-// creates its missing company and year tables. A code without its row
+// creates its missing company and year tables. A company that records a
+// month open for changes (ReaperturaVigente) works in that month, whatever
+// its [Periodo] says (`periodoRegistrado` then keeps what it said). A code without its row
 // leaves no company active; a code that is not three digits, or a stored
 // period out of range, leaves none active and raises db::ErrorBaseDatos
 // naming the file and key. A database the company wrote that is found

@@ -112,7 +112,7 @@ int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual)
     return MesActual;
 }
 
-bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
+bool AceptaCambioMes(int Ano, int Mes, bool SoloAno, RPeriodo *SinRegistrar)
 {
     // While a month is open for changes the company works in it, whatever
     // this window last read: the way back is the only way out of it.
@@ -124,6 +124,12 @@ bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
     if (SoloAno)
         Mes = MesDelCambioDeAno(Ano, actual.MesNum, actual.AnoNum);
     const QString destino = carpetaMesDe(estado::CodEmpresa, Ano, Mes);
+    const auto acepta = [&] {
+        if (!SinRegistrar)
+            return registra(Ano, Mes);
+        *SinRegistrar = RPeriodo::de(Ano, Mes);
+        return true;
+    };
 
     CopiaTiposMovSiFalta(CarpetaMes(), destino);
     if (!carpetaDelMesExiste(Ano, Mes))
@@ -134,17 +140,17 @@ bool AceptaCambioMes(int Ano, int Mes, bool SoloAno)
             rechazaNuncaTrabajado();
             return false;
         }
-        return registra(Ano, Mes);
+        return acepta();
     }
     if (rechazaPorMesAnteriorAbierto(Ano, Mes))
         return false;
 
     CopiaTiposMovSiFalta(estado::CarpetaDatos, destino);
     if (MesCerrado(Ano, Mes))
-        return registra(Ano, Mes);
+        return acepta();
     if (!mesPrevioCerrado(Ano, Mes))
         return false;
-    return registra(Ano, Mes);
+    return acepta();
 }
 
 AnosReapertura AnosDeReapertura()
@@ -430,13 +436,15 @@ void VuelveAlMesActual()
     const QString codigo = estado::CodEmpresa;
     if (!HayMesReabierto()) {
         // Opened by another window or workstation, or by a run that stopped:
-        // the company's own record says where the way back goes, and the
-        // clerk working in that month here asked for it.
+        // the company's own record says which month is open and where the
+        // way back goes, whatever period this run or [Periodo] names (a
+        // screen that moved it for a while may have been cut short).
         if (codigo.isEmpty())
             return;
         const std::optional<ReaperturaRegistrada> r = ReaperturaVigente(codigo);
-        if (!r || !(r->reabierto == estado::Periodo))
+        if (!r)
             return;
+        estado::Periodo = r->reabierto;
         estado::AnoRetorno = r->retorno.AnoNum;
         estado::MesRetorno = r->retorno.MesNum;
     }

@@ -18,8 +18,12 @@ int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual);
 // "&Aceptar" of the month change: true when the period was accepted and
 // recorded; a refusal shows its message and records nothing. Refused while
 // the company has a month open for changes (ReaperturaVigente). In the
-// year-only form the month is chosen by MesDelCambioDeAno.
-bool AceptaCambioMes(int Ano, int Mes, bool SoloAno = false);
+// year-only form the month is chosen by MesDelCambioDeAno. With
+// `SinRegistrar` the accepted month is put there and Empresa.cfg is not
+// written: a screen that looks at another year for a while works on it in
+// memory only, so that nothing ending the run leaves the company's
+// recorded period moved.
+bool AceptaCambioMes(int Ano, int Mes, bool SoloAno = false, RPeriodo *SinRegistrar = nullptr);
 
 // The closed months (1-12) of a year of the active company, in order.
 QList<int> MesesCerradosDelAno(int Ano);
@@ -81,8 +85,9 @@ ResultadoReapertura ReabreMes(int Ano, int Mes);
 // Closes again the month open for changes and makes the month its
 // reopening recorded the working one again (`Periodo` too). Nothing when
 // none is open. A run that did not open it itself (another window or
-// workstation did, or a run that stopped) and works in it as the company
-// records it (ReaperturaVigente) makes the way back when its clerk asks. The return is made only when the company's own Empresa.cfg
+// workstation did, or a run that stopped) makes the way back of the month
+// the company records open (ReaperturaVigente) when its clerk asks,
+// whatever month the run or [Periodo] names. The return is made only when the company's own Empresa.cfg
 // still records that reopening ([Reapertura] naming the month, open in
 // [Cierres], the month holding its reopening mark alone): otherwise nothing is
 // closed, the clerk reads why, the run's reopened state ends and `Periodo`

@@ -91,6 +91,31 @@ namespace {
 
 // ------------------------------------------------ the later months' list
 
+// A month of a list counted from January of the list's year: 13 is January
+// of the next year. A fixed movement typed in a month reopened from the
+// next year reaches that year's months, as December's closing would have
+// carried it there.
+int anoDeIndice(int ano, int k) { return ano + (k - 1) / 12; }
+int mesDeIndice(int k) { return (k - 1) % 12 + 1; }
+QString carpetaDeIndice(const QString &codigo, int ano, int k)
+{
+    return carpetaMesDe(codigo, anoDeIndice(ano, k), mesDeIndice(k));
+}
+// The months a list may name: those of its year and of the next.
+bool mesDeLista(int k) { return k >= 1 && k <= 24; }
+
+// The last month (of the list's counting) a fixed movement typed in a month
+// of year `ano` reopened for changes reaches: December, or, when December's
+// closing already opened the next year, the last of that year's months in a
+// row that hold their database.
+int ultimoMesDelReabierto(const QString &codigo, int ano)
+{
+    int ultimo = 12;
+    for (int m = 1; m <= 12 && QFileInfo::exists(db::archivoBase(carpetaMesDe(codigo, ano + 1, m))); ++m)
+        ultimo = 12 + m;
+    return ultimo;
+}
+
 // What an entry ("graba"), a fixed type's removal ("elimina"), a type's
 // deletion ("elimina-tipo") or its change between haber and descuento
 // ("cambia-tipo") still writes after the working month's commit: each
@@ -240,7 +265,7 @@ void ligaCopias(db::Consulta &q, const QString &rut, const QString &codigo, cons
 std::optional<QString> claseEnMes(const QString &codigo, int ano, int origen, int mes, const QString &tipo)
 {
     for (int m = mes; m >= origen && m >= 1; --m) {
-        const QString carpeta = carpetaMesDe(codigo, ano, m);
+        const QString carpeta = carpetaDeIndice(codigo, ano, m);
         // The month the write began in holds the types the entry was read
         // under, whatever it records.
         if (!QFileInfo::exists(db::archivoBase(carpeta)) || (m != origen && !MesTieneTiposPropios(carpeta)))
@@ -264,6 +289,21 @@ bool mesTieneElTipo(const QString &codigo, int ano, int origen, int mes, const Q
     return suya && esDescuento(*suya) == esDescuento(clase);
 }
 
+// "diciembre de 2026 y enero de 2027": months of a list, by year.
+QString textoMesesDeLista(int ano, const QList<int> &meses)
+{
+    QStringList partes;
+    for (int a = 0; a < 2; ++a) {
+        QList<int> delAno;
+        for (int k : meses)
+            if (anoDeIndice(ano, k) == ano + a)
+                delAno.append(mesDeIndice(k));
+        if (!delAno.isEmpty())
+            partes << TextoMesesDelAno(ano + a, delAno);
+    }
+    return partes.join(QStringLiteral(" y "));
+}
+
 // "70 VIATICO no se grabó en febrero de 2004, mes cerrado: queda como lo
 // pagó su cierre." (`hecho` "no se grabó en", "no se eliminó de").
 QString textoCerradosDejados(const QString &nombre, const QString &hecho, int ano, const QList<int> &meses)
@@ -271,7 +311,7 @@ QString textoCerradosDejados(const QString &nombre, const QString &hecho, int an
     if (meses.isEmpty())
         return {};
     const bool uno = meses.size() == 1;
-    return QStringLiteral("%1 %2 %3, %4").arg(nombre.trimmed(), hecho, TextoMesesDelAno(ano, meses),
+    return QStringLiteral("%1 %2 %3, %4").arg(nombre.trimmed(), hecho, textoMesesDeLista(ano, meses),
                                               uno ? QStringLiteral("mes cerrado: queda como lo pagó su cierre.")
                                                   : QStringLiteral("meses cerrados: quedan como los pagaron sus cierres."));
 }
@@ -285,7 +325,7 @@ QString textoSinTipo(const QString &nombre, const QString &lado, int ano, const 
         return {};
     const bool uno = meses.size() == 1;
     return QStringLiteral("%1 no se grabó en %2: %3 el tipo de movimiento%4, y no %5.")
-        .arg(nombre.trimmed(), TextoMesesDelAno(ano, meses),
+        .arg(nombre.trimmed(), textoMesesDeLista(ano, meses),
              uno ? QStringLiteral("ese mes no tiene") : QStringLiteral("esos meses no tienen"),
              lado.isEmpty() ? QString() : QStringLiteral(" como ") + lado,
              uno ? QStringLiteral("lo pagaría") : QStringLiteral("lo pagarían"));
@@ -336,7 +376,7 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
                   && (!p.cambiaTipo() || claseValida(p.clase)) && montoValido && origenValido(p.filaOrigen);
     for (const QJsonValue &v : o.value(QStringLiteral("meses")).toArray()) {
         p.meses.append(v.toInt());
-        valida = valida && v.toInt() > p.origen && mesValido(v.toInt());
+        valida = valida && v.toInt() > p.origen && mesDeLista(v.toInt());
     }
     for (const QJsonValue &v : o.value(QStringLiteral("cerrados")).toArray())
         p.cerrados.append(v.toInt());
@@ -354,7 +394,7 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
         fila.desde = x.value(QStringLiteral("desde")).toInt();
         fila.hasta = x.value(QStringLiteral("hasta")).toInt();
         fila.origen = x.value(QStringLiteral("origen")).toString();
-        valida = valida && numero && mesValido(fila.desde) && mesValido(fila.hasta) && origenValido(fila.origen);
+        valida = valida && numero && mesDeLista(fila.desde) && mesDeLista(fila.hasta) && origenValido(fila.origen);
         p.filas.append(fila);
     }
     if (!valida) {
@@ -375,7 +415,7 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
 // month that no longer counts its type goes to `sinTipo`.
 int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QList<int> *sinTipo = nullptr)
 {
-    const QString carpeta = carpetaMesDe(codigo, p.ano, mes);
+    const QString carpeta = carpetaDeIndice(codigo, p.ano, mes);
     // A written month lost meanwhile is named, never made again.
     ExigeBaseEscritaSana(carpeta);
     const bool hayMovimien = db::existeTabla(carpeta, QStringLiteral("MOVIMIEN"));
@@ -394,7 +434,7 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QLis
     creaTablaPaso(carpeta);
     anotaPaso(carpeta, p.id);
     db::Consulta q(carpeta);
-    const QDate fecha = FechaCopiaMovimiento(p.ano, mes);
+    const QDate fecha = FechaCopiaMovimiento(anoDeIndice(p.ano, mes), mesDeIndice(mes));
     int filas = 0;
     if (p.graba()) {
         q.sql(QStringLiteral("insert into MOVIMIEN (PER_NUMRUT, MOV_CODIGO, MOV_FECHA, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
@@ -461,7 +501,7 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QLis
         // The removed row's own copies only: another row of his of the
         // type stays.
         q.sql(QStringLiteral("delete from MOVIMIEN where ") + CopiasDeLaFila);
-        ligaCopias(q, p.rut, p.codigo, p.filaOrigen, p.monto, p.ano, mes);
+        ligaCopias(q, p.rut, p.codigo, p.filaOrigen, p.monto, anoDeIndice(p.ano, mes), mesDeIndice(mes));
         q.ejecuta();
         filas = q.filasAfectadas();
     }
@@ -528,8 +568,8 @@ QList<int> mesesCerrados(const QString &codigo, int ano, int primero, int ultimo
 {
     QList<int> r;
     for (int m = primero + 1; m <= ultimo; ++m)
-        if (HayMarcaCierre(carpetaMesDe(codigo, ano, m), RPeriodo::de(ano, m))
-            || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(ano, m))
+        if (HayMarcaCierre(carpetaDeIndice(codigo, ano, m), RPeriodo::de(anoDeIndice(ano, m), mesDeIndice(m)))
+            || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(anoDeIndice(ano, m), mesDeIndice(m)))
             r.append(m);
     return r;
 }
@@ -553,7 +593,9 @@ MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
 {
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
-    m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), 12) : 0;
+    // Up to December, or into the next year for a month reopened from it
+    // (MesHastaDelIngreso).
+    m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), 24) : 0;
     if (m_hastaMes <= primero)
         return;
     d->codigo = estado::CodEmpresa;
@@ -566,7 +608,7 @@ MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
     d->escritura.emplace(d->codigo);
     CompletaMovimientoPendiente(d->codigo);
     for (int m = primero + 1; m <= m_hastaMes; ++m) {
-        const QString otra = carpetaMesDe(d->codigo, ano, m);
+        const QString otra = carpetaDeIndice(d->codigo, ano, m);
         // A later month the company wrote and lost is not made again here,
         // nor a folder of a company deleted meanwhile.
         ExigeBaseEscritaSana(otra);
@@ -942,7 +984,9 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
 {
     const QString carpeta = CarpetaMes();
     const int primero = estado::Periodo.MesNum;
-    const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 12) : primero;
+    // A fixed movement of a month reopened from the next year goes on into
+    // that year (MesHastaDelIngreso); any other, within the year.
+    const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 24) : primero;
     if (ultimo > primero && !e.meses)
         throw db::ErrorBaseDatos(QStringLiteral("Los meses siguientes del movimiento no están preparados: no se grabó."));
     if (const QString exceso = ExcesoMovimiento(e, Sueldo); !exceso.isEmpty())
@@ -952,9 +996,9 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
     // carries only the fixed ones, which his first month then pays. With no
     // such month it would never be paid.
     int desde = primero;
-    int hasta = ultimo;
+    int hasta = tipo.seTraspasa ? ultimo : qMin(ultimo, 12);
     if (!tipo.seTraspasa) {
-        const std::optional<std::pair<int, int>> paga = movimientos::MesesQueLePagan(carpeta, Rut, ultimo);
+        const std::optional<std::pair<int, int>> paga = movimientos::MesesQueLePagan(carpeta, Rut, hasta);
         if (!paga)
             movimientos::ExigeQueElMesLePague(carpeta, Rut, tipo.nombre);
         if (paga) {
@@ -962,7 +1006,7 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
             hasta = paga->second;
         }
         if (Nota)
-            *Nota = movimientos::NotaMesesQueLePagan(carpeta, Rut, tipo.nombre, desde, hasta, ultimo);
+            *Nota = movimientos::NotaMesesQueLePagan(carpeta, Rut, tipo.nombre, desde, hasta, qMin(ultimo, 12));
     } else if (Nota) {
         *Nota = movimientos::NotaPrimerMesQueLePaga(carpeta, Rut, tipo.nombre);
     }
@@ -997,9 +1041,13 @@ int MesHastaDelIngreso(const QString &codigo, int hastaMes)
         return hastaMes;
     const QString carpeta = CarpetaMes();
     const std::optional<TipoDelMes> tipo = tipoDelMes(carpeta, codigo);
-    if (tipo && tipo->seTraspasa && estado::Periodo.MesNum < 12 && HayMarcaReapertura(carpeta, estado::Periodo))
-        return 12;
-    return 0;
+    if (!tipo || !tipo->seTraspasa || !HayMarcaReapertura(carpeta, estado::Periodo))
+        return 0;
+    // Within the year to December; past it, into the next year's months as
+    // December's closing would have carried it, when that closing opened
+    // them (the month was reopened from the next year).
+    const int ultimo = ultimoMesDelReabierto(estado::CodEmpresa, estado::Periodo.AnoNum);
+    return ultimo > estado::Periodo.MesNum ? ultimo : 0;
 }
 
 int GrabaMovimientos(const IngresoMovimiento &entradaOriginal, QStringList *Notas)
@@ -1089,9 +1137,12 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong 
     }
     if (!origenValido(p.filaOrigen))
         p.filaOrigen.clear();
+    // A month reopened from the next year: its copies there too, as the
+    // entry put them (MesHastaDelIngreso).
+    const int ultimo = HayMarcaReapertura(carpeta, estado::Periodo) ? ultimoMesDelReabierto(codigo, ano) : 12;
     QList<int> conTabla;
-    for (int m = primero + 1; m <= 12; ++m)
-        if (db::existeTabla(carpetaMesDe(codigo, ano, m), QStringLiteral("MOVIMIEN")))
+    for (int m = primero + 1; m <= ultimo; ++m)
+        if (db::existeTabla(carpetaDeIndice(codigo, ano, m), QStringLiteral("MOVIMIEN")))
             conTabla.append(m);
     // Held from before the list is written until it is gone, as an entry's.
     std::optional<pendientes::EscrituraEnPasos> escritura;
@@ -1100,7 +1151,7 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong 
         escritura.emplace(codigo);
         CompletaMovimientoPendiente(codigo);
         p.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        p.cerrados = mesesCerrados(codigo, ano, primero, 12);
+        p.cerrados = mesesCerrados(codigo, ano, primero, ultimo);
         // A closed month keeps the copies its closing paid: the clerk is
         // told which of them hold one.
         for (int m : std::as_const(conTabla)) {
@@ -1108,8 +1159,8 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong 
                 p.meses.append(m);
                 continue;
             }
-            db::Consulta c(carpetaMesDe(codigo, ano, m), QStringLiteral("select count(*) as n from MOVIMIEN where ") + CopiasDeLaFila);
-            ligaCopias(c, Rut, p.codigo, p.filaOrigen, p.monto, ano, m);
+            db::Consulta c(carpetaDeIndice(codigo, ano, m), QStringLiteral("select count(*) as n from MOVIMIEN where ") + CopiasDeLaFila);
+            ligaCopias(c, Rut, p.codigo, p.filaOrigen, p.monto, anoDeIndice(ano, m), mesDeIndice(m));
             c.abre();
             if (c.entero(QStringLiteral("n")) > 0)
                 dejados.append(m);

@@ -177,7 +177,10 @@ public:
 // no closing carries it into the later months again (the month to go back
 // to keeps its own rows), so it reaches the later open months of the year
 // that hold the type as "Con fecha tope" does, and the closed ones are
-// named (MesesCopia).
+// named (MesesCopia). A month reopened from the next year (December's
+// closing opened it) reaches that year's open months too, as December's
+// closing would have carried it: the result then counts on past December
+// (13 is January of the next year).
 int MesHastaDelIngreso(const QString &codigo, int hastaMes);
 
 // The until-month dialog's rule: a month before the working month (or none) is refused.

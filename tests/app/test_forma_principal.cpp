@@ -198,6 +198,8 @@ private slots:
     void empresaReemplazadaPorOtraVentana_data();
     void empresaReemplazadaPorOtraVentana();
     void vueltaOfrecidaAlActivarLaEmpresa();
+    void mesReabiertoSinVentanaQueLoTrabaje_data();
+    void mesReabiertoSinVentanaQueLoTrabaje();
     void empresaSinCarpetaDiceSoloLaPerdida_data();
     void empresaSinCarpetaDiceSoloLaPerdida();
     void recuperacionDecideLoOfrecido_data();
@@ -1178,6 +1180,85 @@ void TestFormaPrincipal::vueltaOfrecidaAlActivarLaEmpresa()
     QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
     QCOMPARE(estado::Periodo, RPeriodo::de(2026, 8));
     QCOMPARE(ini::ArchivoIni(archivoEmpresaCfg("002")).leeTexto("Cierres", claveCierre(2026, 7)), QString("1"));
+    w.close();
+}
+
+void TestFormaPrincipal::mesReabiertoSinVentanaQueLoTrabaje_data()
+{
+    QTest::addColumn<int>("mesRegistrado");   // the month [Periodo] names
+    QTest::addColumn<bool>("cerradoEnOtra");  // another window closes February again meanwhile
+    QTest::newRow("en el mes reabierto") << 2 << false;
+    // "&Parametros" of «F/ 1887 Meses Anteriores» had moved [Periodo] to
+    // January when the run was killed.
+    QTest::newRow("movido a enero por una ventana cortada") << 1 << false;
+    QTest::newRow("cerrado otra vez en otra ventana") << 2 << true;
+}
+
+// Company 001 works in April 2004, January to March closed, February
+// reopened for changes by a run that ended without going back. The start
+// works in February whatever [Periodo] says, offers "&Volver al Mes
+// Actual" (the item the words name), and says it once, with no word
+// pointing to «Cierre de Mes», which is off in that state; the way back
+// closes February and brings the company to April. It used to start in
+// January without a word, the way back doing nothing; or, in February,
+// to say besides that the month should be closed from the «Período» menu.
+// A February closed again by another window is said at the next command,
+// which does not run on what the window showed.
+void TestFormaPrincipal::mesReabiertoSinVentanaQueLoTrabaje()
+{
+    QFETCH(int, mesRegistrado);
+    QFETCH(bool, cerradoEnOtra);
+    EntornoPrueba e;
+    dosEmpresasCon001Activa(e);
+    for (int m = 1; m <= 4; ++m)
+        CreaBasesDelMes("001", 2004, m);
+    ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    for (int m = 1; m <= 3; ++m)
+        cfg.escribeTexto("Cierres", claveCierre(2004, m), "1");
+    const RPeriodo febrero = RPeriodo::de(2004, 2);
+    ReabreMesDePrueba("001", febrero, RPeriodo::de(2004, 4));
+    QVERIFY(InicializaEmpresaCfg("001", 2004, mesRegistrado));
+    db::cierraConexiones();
+
+    TFormaPrincipal w;
+    w.FormShow();
+    w.FormActivate();
+    auto *item = w.findChild<QAction *>("ModificarMesesAnteriores1");
+    auto *menu = w.findChild<MenuPrincipal *>();
+    QVERIFY(item && menu);
+    QCOMPARE(estado::Periodo, febrero);
+    QCOMPARE(item->text(), QString("&Volver al Mes Actual"));
+    QVERIFY(!menu->accion("Perodo1")->isEnabled());
+    QCOMPARE(e.mensajes().mostrados.size(), 1);
+    QVERIFY2(e.mensajes().ultimo().startsWith("La empresa 001 está trabajando en el mes de febrero de 2004, abierto para "
+                                              "modificaciones"),
+             qPrintable(e.mensajes().ultimo()));
+    QVERIFY(e.mensajes().ultimo().contains("\"Volver al Mes Actual\" (menú Herramientas) lo cierra otra vez y vuelve al "
+                                           "mes de abril de 2004."));
+    QCOMPARE(e.mensajes().ultimo().contains("Su período quedó registrado en el mes de enero de 2004"), mesRegistrado == 1);
+
+    const auto periodo = [&] { return cfg.leeTexto("Periodo", "Anual") + '-' + cfg.leeTexto("Periodo", "Mensual"); };
+    const QString carpeta = carpetaMesDe("001", 2004, 2);
+    e.mensajes().mostrados.clear();
+    if (cerradoEnOtra) {
+        CierraMesYVuelve("001", 2004, 2, 2004, 4);
+        QVERIFY(!menu->despachador().ejecuta("ModificarMesesAnteriores1"));
+        QCOMPARE(e.mensajes().mostrados.size(), 1);
+        QCOMPARE(e.mensajes().ultimo(), QString("El mes que esta ventana tenía abierto para modificaciones se cerró otra vez "
+                                                "en otra ventana del programa o en otro equipo: la empresa 001 sigue en el "
+                                                "mes de abril de 2004."));
+    } else {
+        QVERIFY(menu->despachador().ejecuta("ModificarMesesAnteriores1"));
+        QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+        QVERIFY(HayMarcaCierre(carpeta, febrero));
+        QVERIFY(!HayMarcaReapertura(carpeta, febrero));
+    }
+    QCOMPARE(cfg.leeTexto("Cierres", claveCierre(2004, 2)), QString("1"));
+    QCOMPARE(periodo(), QString("2004-04"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2004, 4));
+    QCOMPARE(item->text(), QString("&Modificar Meses Anteriores"));
+    QVERIFY(menu->accion("Perodo1")->isEnabled());
+    db::cierraConexiones();
     w.close();
 }
 

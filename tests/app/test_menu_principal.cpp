@@ -1150,9 +1150,9 @@ void TestMenuPrincipal::mesReabiertoEnOtraVentana()
     QCOMPARE(e.mensajes().mostrados.size(), 1);
     QCOMPARE(e.mensajes().ultimo(),
              QString("La empresa 001 está trabajando en el mes de marzo de 2004, abierto para modificaciones en otra "
-                     "ventana del programa o en otro equipo. Mientras tanto no se cambia de mes, no se cierra otro mes "
-                     "ni se reabre otro.\n\r\"Volver al Mes Actual\" (menú Herramientas) lo cierra otra vez y vuelve al "
-                     "mes de julio de 2004."));
+                     "ventana del programa, en otro equipo o en una ejecución del programa que terminó sin volver al mes "
+                     "actual. Mientras tanto no se cambia de mes, no se cierra otro mes ni se reabre otro.\n\r\"Volver al "
+                     "Mes Actual\" (menú Herramientas) lo cierra otra vez y vuelve al mes de julio de 2004."));
 
     m->despachador().ejecuta("ModificarMesesAnteriores1");
     QVERIFY(p.abiertas.isEmpty());

@@ -76,6 +76,7 @@ private slots:
     void anosDeReapertura();
     void reabreDiciembreDesdeEnero();
     void reabreYVuelve();
+    void vueltaConElPeriodoMovido();
     void reabreMesEncontradoAbierto_data();
     void reabreMesEncontradoAbierto();
     void unMesReabiertoPorEmpresa_data();
@@ -177,6 +178,13 @@ void TestPeriodoTrabajo::aceptaCambioMes()
     preparaEmpresa(actual, carpetas, cerrados, instalacion);
 
     const auto [a, m] = mes(elegido);
+    // A screen that only looks at the month (the annual records' year
+    // switch) gets it by the same rules, and Empresa.cfg is not written.
+    RPeriodo visto;
+    QCOMPARE(AceptaCambioMes(a, m, soloAno, &visto), !grabado.isEmpty());
+    QCOMPARE(periodoGrabado(), actual);
+    if (!grabado.isEmpty())
+        QCOMPARE(visto.Ano + '-' + visto.Mes, grabado);
     QCOMPARE(AceptaCambioMes(a, m, soloAno), !grabado.isEmpty());
     QCOMPARE(periodoGrabado(), grabado.isEmpty() ? actual : grabado);
     if (mensaje.isEmpty())
@@ -299,6 +307,31 @@ void TestPeriodoTrabajo::reabreYVuelve()
     // Nothing open: going back changes nothing.
     VuelveAlMesActual();
     QVERIFY(!MesCerrado(2024, 5));
+}
+
+// April 2024 the working month, February reopened from it; a screen moved
+// [Periodo] to January for a while and the run was killed, and a run loaded
+// that January. The way back still closes February, the month the company
+// records open, and brings the company to April. It used to do nothing,
+// leaving the company with no way out.
+void TestPeriodoTrabajo::vueltaConElPeriodoMovido()
+{
+    preparaEmpresa("2024-04", {"2024-01", "2024-02", "2024-03"}, {"2024-01", "2024-03"});
+    const RPeriodo febrero = RPeriodo::de(2024, 2);
+    ReabreMesDePrueba("001", febrero, RPeriodo::de(2024, 4));
+    QVERIFY(InicializaEmpresaCfg("001", 2024, 1));
+    estado::Periodo = RPeriodo::de(2024, 1);
+    QVERIFY(!HayMesReabierto());
+
+    VuelveAlMesActual();
+    QVERIFY(MesCerrado(2024, 2));
+    const QString carpeta = carpetaMesDe("001", 2024, 2);
+    QVERIFY(HayMarcaCierre(carpeta, febrero));
+    QVERIFY(!HayMarcaReapertura(carpeta, febrero));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2024, 4));
+    QCOMPARE(periodoGrabado(), QString("2024-04"));
+    QVERIFY(!ReaperturaVigente("001"));
+    QVERIFY(!HayMesReabierto());
 }
 
 void TestPeriodoTrabajo::reabreMesEncontradoAbierto_data()

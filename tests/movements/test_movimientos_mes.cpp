@@ -89,6 +89,8 @@ private slots:
     void eliminaFijoSoloLaFilaElegida();
     void fijoEnMesReabiertoLlegaALosMesesAbiertos();
     void listaDeEliminarDeLaVersionAnterior();
+    void fijoEnMesReabiertoDesdeElAnoSiguiente_data();
+    void fijoEnMesReabiertoDesdeElAnoSiguiente();
     void eliminaFijoQueFallaNoDiceLoDeLosMesesCerrados();
     void inicioNombraLosMesesSinElTipo();
     void listaConTotales();
@@ -898,6 +900,79 @@ void TestMovimientosMes::fijoEnMesReabiertoLlegaALosMesesAbiertos()
         if (!f.isEmpty())
             QCOMPARE(f.at(0).monto, 80000.0);
     }
+}
+
+void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente_data()
+{
+    QTest::addColumn<int>("reabierto");      // the month of 2026 reopened
+    QTest::addColumn<int>("retorno");        // the month of 2027 it goes back to
+    QTest::addColumn<QList<int>>("conFila"); // months (13 = January 2027) that get his row
+    QTest::addColumn<QString>("dicho");
+    QTest::newRow("noviembre desde enero") << 11 << 1 << QList<int>{11, 13, 14}
+                                           << "20 BONO PRODUCCION no se grabó en diciembre de 2026, mes cerrado: queda como "
+                                              "lo pagó su cierre.";
+    QTest::newRow("diciembre desde enero") << 12 << 1 << QList<int>{12, 13, 14} << QString();
+    QTest::newRow("noviembre desde febrero") << 11 << 2 << QList<int>{11, 14}
+                                             << "20 BONO PRODUCCION no se grabó en diciembre de 2026 y enero de 2027, "
+                                                "meses cerrados: quedan como los pagaron sus cierres.";
+}
+
+// BONO PRODUCCION, a fixed haber, 80,000 for PEREZ typed in a month of 2026
+// reopened for changes from 2027 (December's closing opened January and
+// February 2027): had December been open, the entry would have reached it
+// and December's closing would have carried it into January, and January's
+// into February. So the open months of 2027 get it, each 80,000 dated the
+// 28th of its month, and every closed month it left is named. It used to
+// stay in 2026 alone: January paid 80,000 less from then on, unnamed. The
+// removal of the row takes its copies in 2027 too.
+void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente()
+{
+    QFETCH(int, reabierto);
+    QFETCH(int, retorno);
+    QFETCH(QList<int>, conFila);
+    QFETCH(QString, dicho);
+    EmpresaMovimientos e(2026, reabierto);
+    e.tipo("20", "BONO PRODUCCION", "IMPONIBLE", false, true);
+    e.trabajador("05555555-5", "PEREZ", 400000, "JUAN");
+    QDir().mkpath(carpetaEmpresaDe("001") + "/Periodo2027");
+    CreaTablasPeriodo(carpetaEmpresaDe("001") + "/Periodo2027");
+    for (int k = reabierto + 1; k <= 14; ++k) {
+        const QString c = carpetaMesDe("001", 2026 + (k - 1) / 12, (k - 1) % 12 + 1);
+        QDir().mkpath(c);
+        CreaTablasMensuales(c);
+        e.tipo("20", "BONO PRODUCCION", "IMPONIBLE", false, true, "N", c);
+        e.trabajador("05555555-5", "PEREZ", 400000, "JUAN", c);
+    }
+    QVERIFY(CierraMes(2026, 12));
+    if (retorno == 2)
+        QVERIFY(CierraMes(2027, 1));
+    ReabreMesDePrueba("001", RPeriodo::de(2026, reabierto), RPeriodo::de(2027, retorno));
+    QCOMPARE(MesHastaDelIngreso("20", 0), 14);
+
+    IngresoMovimiento i = entrada({"05555555-5"}, "20", 80000);
+    i.fecha = QDate(2026, reabierto, 15);
+    QStringList notas;
+    QCOMPARE(GrabaMovimientos(i, &notas), int(conFila.size()));
+    QCOMPARE(notas.join('\n'), dicho);
+    for (int k = reabierto; k <= 14; ++k) {
+        const int ano = 2026 + (k - 1) / 12, mes = (k - 1) % 12 + 1;
+        const QList<FilaGrabada> f = filas(carpetaMesDe("001", ano, mes));
+        QCOMPARE(f.size(), conFila.contains(k) ? 1 : 0);
+        if (!f.isEmpty()) {
+            QCOMPARE(f.at(0).monto, 80000.0);
+            QCOMPARE(f.at(0).fecha, QDate(ano, mes, 28));
+        }
+    }
+    QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
+
+    QString nota;
+    QCOMPARE(EliminaMovimientoMeses("05555555-5", "20", FilaMovimientoPrueba(e.mes, "05555555-5", "20",
+                                                                            QDate(2026, reabierto, 28).toString(Qt::ISODate)),
+                                    &nota),
+             int(conFila.size()));
+    QCOMPARE(nota, QString());
+    for (int k = reabierto; k <= 14; ++k)
+        QCOMPARE(filas(carpetaMesDe("001", 2026 + (k - 1) / 12, (k - 1) % 12 + 1)).size(), 0);
 }
 
 // The removal of a fixed row with closed May holding its copy, refused by

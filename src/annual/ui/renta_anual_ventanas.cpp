@@ -89,13 +89,20 @@ void celda(QTableWidget *g, int fila, int columna, const QString &texto, bool de
 
 QString montoDe(const QVariant &v) { return textoMonto(v.isNull() ? 0.0 : v.toDouble()); }
 
-// The year-only period form; true when a period was accepted and recorded.
+// The year-only period form; true when a period was accepted, which
+// becomes `Periodo` in memory only: Empresa.cfg keeps the company's period,
+// so that nothing ending the run while the screen looks at that year leaves
+// the company recorded in it.
 bool pideAnoPorDefecto(QWidget *padre)
 {
     TFormaPeriodo f(padre);
     f.setWindowTitle(QStringLiteral("Cambio de año..."));
     f.FijaSoloAno(true);
-    return f.exec() == QDialog::Accepted;
+    f.FijaSinRegistrar(true);
+    if (f.exec() != QDialog::Accepted)
+        return false;
+    estado::Periodo = f.Elegido();
+    return true;
 }
 
 // The active company and its period reloaded from Empresa.cfg.
@@ -141,8 +148,6 @@ Tfrmrentaanual::Tfrmrentaanual(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmrentaanual"));
     move(20, 20);
     resize(760, 620);
-    m_periodoInicial = estado::Periodo;
-    m_inicialAbierto = !estado::CodEmpresa.isEmpty() && !MesCerrado(m_periodoInicial.AnoNum, m_periodoInicial.MesNum);
 
     RxDBGrid1 = grilla(this, QStringLiteral("RxDBGrid1"), {QStringLiteral("RUT"), QStringLiteral("Nombre")});
     RxDBGrid1->horizontalHeader()->setSectionsClickable(true);
@@ -258,21 +263,16 @@ void Tfrmrentaanual::rotula()
     Banner->setText(QStringLiteral("Año [") + estado::Periodo.Ano + QLatin1Char(']'));
 }
 
-void Tfrmrentaanual::recargaEmpresa()
-{
-    m_periodoMovido = true;
-    recargaEmpresaActiva();
-}
-
-// The period in force when the screen opened comes back on every way out.
+// The period the company works in comes back on every way out: the month
+// and year switches moved `Periodo` in memory only, and the company's own
+// record (Empresa.cfg, which another workstation's closing may have moved
+// on meanwhile) is loaded again.
 void Tfrmrentaanual::restauraPeriodo()
 {
-    if (!m_periodoMovido)
+    if (!m_periodoVisitado)
         return;
-    m_periodoMovido = false;
+    m_periodoVisitado = false;
     try {
-        // A month another workstation closed meanwhile is not recorded back.
-        VuelveAPeriodo(estado::CodEmpresa, m_periodoInicial.AnoNum, m_periodoInicial.MesNum, m_inicialAbierto);
         recargaEmpresaActiva();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
@@ -417,8 +417,15 @@ void Tfrmrentaanual::btnparametrosClick()
     if (mes <= 0)
         return;
     try {
-        CambiaPeriodo(mes, estado::Periodo.AnoNum, true);
-        recargaEmpresa();
+        // The month is looked at in memory only: Empresa.cfg keeps the
+        // company's period, so that nothing ending the run meanwhile (a kill,
+        // a power cut, a backup taken now and restored later) leaves the
+        // company recorded in a month it does not work in, out of reach of
+        // the way back of a month it has open for changes.
+        if (const std::optional<RPeriodo> p = MesDeCambioPeriodo(mes, estado::Periodo.AnoNum, true)) {
+            estado::Periodo = *p;
+            m_periodoVisitado = true;
+        }
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
         return;
@@ -434,8 +441,10 @@ void Tfrmrentaanual::BitBtn7Click()
         return;
     if (!pideAno())
         return;
+    // The year is looked at in memory only (pideAno); closing the screen
+    // loads the company's own period again.
+    m_periodoVisitado = true;
     try {
-        recargaEmpresa();
         if (HayEmpresaActiva())
             actualiza::ActualizaTablaFijos();
     } catch (const db::ErrorBaseDatos &e) {
@@ -936,13 +945,10 @@ void TFrmImprCertificado::SBtExcelClick()
 
 void TFrmImprCertificado::SpeedButton1Click()
 {
+    // The year is looked at in memory only (pideAno); the menu that opened
+    // this window gives the period back when it closes.
     if (!HayEmpresaActiva() || !pideAno())
         return;
-    try {
-        recargaEmpresaActiva();
-    } catch (const db::ErrorBaseDatos &e) {
-        MensajeError(e.texto);
-    }
     setWindowTitle(QStringLiteral("Certificados de Renta - Año [") + estado::Periodo.Ano + QLatin1Char(']'));
     if (btnimprimir->isEnabled())
         btnimprimir->setFocus();

@@ -78,11 +78,8 @@ private:
     void cambiaTrabajador();
     void rotula();
     void restauraPeriodo();
-    void recargaEmpresa();
 
-    RPeriodo m_periodoInicial;
-    bool m_inicialAbierto = false;   // the month was open when the screen opened
-    bool m_periodoMovido = false;
+    bool m_periodoVisitado = false;  // "&Parametros" or "&Cambio de año" moved `Periodo` in memory only
     renta_anual::OrdenTrabajadores m_orden = renta_anual::OrdenTrabajadores::Rut;
     renta_anual::Direccion m_direccion = renta_anual::Direccion::Ascendente;
     std::vector<renta_anual::Trabajador> m_trabajadores;

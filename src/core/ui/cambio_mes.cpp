@@ -80,7 +80,7 @@ void TFormaPeriodo::BtnAceptarClick()
     if (!CompruebaCampoNumerico(m_ano))
         return;
     try {
-        if (AceptaCambioMes(m_ano->value(), m_mes->currentIndex() + 1, m_soloAno))
+        if (AceptaCambioMes(m_ano->value(), m_mes->currentIndex() + 1, m_soloAno, m_sinRegistrar ? &m_elegido : nullptr))
             accept();
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);

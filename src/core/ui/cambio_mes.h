@@ -2,6 +2,8 @@
 // The month change: the working month (or, in the year-only form, the year)
 // of the active company.
 
+#include "core/estado.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -16,6 +18,10 @@ public:
     // The year-only form: the month is hidden and follows the year.
     void FijaSoloAno(bool SoloAno);
     bool SoloAno() const { return m_soloAno; }
+    // The accepted month is only given back (Elegido), not recorded in
+    // Empresa.cfg: for a screen that looks at another year for a while.
+    void FijaSinRegistrar(bool SinRegistrar) { m_sinRegistrar = SinRegistrar; }
+    RPeriodo Elegido() const { return m_elegido; }
 
 public slots:
     void BtnAceptarClick();
@@ -25,6 +31,8 @@ protected:
 
 private:
     bool m_soloAno = false;
+    bool m_sinRegistrar = false;
+    RPeriodo m_elegido;
     SpinEntero *m_ano;
     QLabel *m_rotuloMes;
     QComboBox *m_mes;

@@ -161,26 +161,42 @@ void TestVentanasRentaAnual::cambiosDePeriodo()
 {
     Ano a;
     {
+        // March is looked at while the company stays recorded in April: a
+        // run killed inside the parameter table leaves Empresa.cfg naming
+        // the month the company works in. It used to name March.
         Tfrmrentaanual v;
         RPeriodo enParametros;
+        QString registrado;
+        const ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
         v.pideMes = [](int inicial) { return inicial == 4 ? 3 : 0; };
-        v.abreParametros = [&] { enParametros = estado::Periodo; };
+        v.abreParametros = [&] {
+            enParametros = estado::Periodo;
+            registrado = cfg.leeTexto("Periodo", "Anual") + '-' + cfg.leeTexto("Periodo", "Mensual");
+        };
         v.btnparametrosClick();
         QVERIFY2(a.entorno.mensajes().mostrados.isEmpty(), qPrintable(a.entorno.mensajes().ultimo()));
-        QCOMPARE(enParametros.MesNum, 3);
+        QCOMPARE(enParametros, RPeriodo::de(2004, 3));
+        QCOMPARE(registrado, QString("2004-04"));
         v.reject();
         QCOMPARE(estado::Periodo, RPeriodo::de(2004, 4));
     }
     {
         // A year switch, then the window goes without its buttons (an
-        // error path): the period still comes back.
+        // error path): the period still comes back. The year is looked at
+        // in memory only (the year form's choice, not recorded): Empresa.cfg
+        // keeps naming April.
         auto *v = new Tfrmrentaanual;
         QDir().mkpath(carpetaMesDe("001", 2003, 12));
         CreaTablasPeriodo(carpetaEmpresaDe("001") + "/Periodo2003");
         CreaTablasMensuales(carpetaMesDe("001", 2003, 12));
-        v->pideAno = [] { return InicializaEmpresaCfg("001", 2003, 12); };
+        v->pideAno = [] {
+            estado::Periodo = RPeriodo::de(2003, 12);
+            return true;
+        };
         v->BitBtn7Click();
         QCOMPARE(estado::Periodo, RPeriodo::de(2003, 12));
+        const ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+        QCOMPARE(cfg.leeTexto("Periodo", "Anual") + '-' + cfg.leeTexto("Periodo", "Mensual"), QString("2004-04"));
         QCOMPARE(v->windowTitle(), QString("F. 1887 Meses Anteriores [Periodo 2003]"));
         QCOMPARE(v->Banner->text(), QString("Año [2003]"));
         QCOMPARE(v->RxDBGrid1->rowCount(), 0);
