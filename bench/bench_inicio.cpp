@@ -85,27 +85,39 @@ void Inicio(benchmark::State &state)
 BENCHMARK(Inicio)->ArgName("registradas")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // The main window's passes before it shows (PasosCreacion and FormShow),
-// without the screens and the network mode's.
-void arranca()
+// without the screens and the network mode's. As the window does, a pass
+// that fails is said (here, counted) and the next one runs.
+int arranca()
 {
     const QString datos = estado::CarpetaDatos;
-    ExigeBaseEscritaSana(datos);
-    if (db::existeTabla(datos, QStringLiteral("empresas")) && actualiza::ActualizaTablas())
-        throw db::ErrorBaseDatos(QStringLiteral("la actualización se preguntó"));
-    CompletaListasPreviRed(datos);
-    inicio::AseguraFechaInstalacion();
-    CompletaCambiosEmpresas();
-    CompletaGrabacionesPendientes();
-    pendientes::CompletaEmpresas();
-    cierre::CompletaCierresPendientes();
-    TerminaVueltasPendientes();
-    inicio::CargaEmpresaActiva();
-    inicio::BorraRestosDeEjecuciones();
-    VerificaTablasSistema(datos);
-    CreaTiposMovPlantilla(datos);
-    planillas::inp::CreaFormatoPlantilla(datos);
-    inicio::CopiaDatosEmpresaActiva();
-    inicio::CargaEmpresaActiva();
+    int fallas = 0;
+    const auto paso = [&fallas](const auto &f) {
+        try {
+            f();
+        } catch (const db::ErrorBaseDatos &) {
+            ++fallas;
+        }
+    };
+    paso([&] { ExigeBaseEscritaSana(datos); });
+    paso([&] {
+        if (db::existeTabla(datos, QStringLiteral("empresas")) && actualiza::ActualizaTablas())
+            ++fallas;
+    });
+    paso([&] { CompletaListasPreviRed(datos); });
+    paso([] { inicio::AseguraFechaInstalacion(); });
+    paso([] { CompletaCambiosEmpresas(); });
+    paso([] { CompletaGrabacionesPendientes(); });
+    paso([&] { fallas += int(pendientes::CompletaEmpresas().size()); });
+    paso([] { cierre::CompletaCierresPendientes(); });
+    paso([] { TerminaVueltasPendientes(); });
+    paso([] { inicio::CargaEmpresaActiva(); });
+    paso([] { inicio::BorraRestosDeEjecuciones(); });
+    paso([&] { VerificaTablasSistema(datos); });
+    paso([&] { CreaTiposMovPlantilla(datos); });
+    paso([&] { planillas::inp::CreaFormatoPlantilla(datos); });
+    paso([] { inicio::CopiaDatosEmpresaActiva(); });
+    paso([] { inicio::CargaEmpresaActiva(); });
+    return fallas;
 }
 
 // A movement entry of company 001 stopped before its first commit: its
@@ -129,11 +141,8 @@ void InicioCompleto(benchmark::State &state)
         if (pendiente)
             dejaMovimientoPendiente();
         state.ResumeTiming();
-        try {
-            arranca();
-        } catch (const db::ErrorBaseDatos &e) {
-            state.SkipWithError(e.texto.toStdString().c_str());
-        }
+        if (arranca() != 0)
+            state.SkipWithError("un paso del inicio falló");
         db::cierraConexiones();
         if (pendiente && QFile::exists(carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/MovimientoPendiente.json")))
             state.SkipWithError("la escritura pendiente no se completó");
