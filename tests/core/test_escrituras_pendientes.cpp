@@ -91,5 +91,5 @@ void TestEscriturasPendientes::inicioTomaSoloLoPendiente()
     QVERIFY(!QFileInfo::exists(datos + QStringLiteral("Empresa002.lock")));
 }
 
-QTEST_MAIN(TestEscriturasPendientes)
+QTEST_GUILESS_MAIN(TestEscriturasPendientes)
 #include "test_escrituras_pendientes.moc"
