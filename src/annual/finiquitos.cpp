@@ -1842,6 +1842,8 @@ bool CompletaFiniquitoPendiente(const QString &codigo)
     return true;
 }
 
+bool HayFiniquitoPendiente(const QString &codigo) { return QFileInfo::exists(archivoPendiente(codigo)); }
+
 QString RevisaFiniquitoPendiente(const QString &carpetaEmpresa)
 {
     QString falla;

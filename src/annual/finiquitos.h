@@ -216,6 +216,8 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha);
 // RevisaFiniquitoPendiente) is never followed: it is set aside, kept, and
 // named (pendientes::ApartaLista).
 bool CompletaFiniquitoPendiente(const QString &codigo);
+// Whether company `codigo` holds such a list, by its presence alone.
+bool HayFiniquitoPendiente(const QString &codigo);
 // What is wrong with the list in the company folder `carpetaEmpresa`, in
 // words that begin with its name; empty when there is none or it is one
 // this program wrote for that company (pendientes::Revision).

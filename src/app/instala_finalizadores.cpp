@@ -8,13 +8,17 @@
 
 void instalaFinalizadores()
 {
+    // Each with what the start reads to see one is left (its journal, its
+    // list file, its rows), so that it takes only the companies that hold one.
     pendientes::Registra(QStringLiteral("grabacion"),
-                         [](const QString &codigo) { CompletaGrabacionesDeEmpresa(codigo); });
+                         [](const QString &codigo) { CompletaGrabacionesDeEmpresa(codigo); }, HayGrabacionesDeEmpresa);
     pendientes::Registra(QStringLiteral("finiquito"),
-                         [](const QString &codigo) { finiquitos::CompletaFiniquitoPendiente(codigo); });
+                         [](const QString &codigo) { finiquitos::CompletaFiniquitoPendiente(codigo); },
+                         finiquitos::HayFiniquitoPendiente);
     pendientes::Registra(QStringLiteral("cierre otra vez"),
-                         [](const QString &codigo) { cierre::CompletaCopiasPendientes(codigo); });
-    pendientes::Registra(QStringLiteral("movimiento"), [](const QString &codigo) { CompletaMovimientoPendiente(codigo); });
+                         [](const QString &codigo) { cierre::CompletaCopiasPendientes(codigo); }, cierre::HayCopiasPendientes);
+    pendientes::Registra(QStringLiteral("movimiento"), [](const QString &codigo) { CompletaMovimientoPendiente(codigo); },
+                         HayMovimientoPendiente);
     // The checks of the lists a company folder holds (the journals of
     // "grabacion" lie in the data folder, never in an archive of a company).
     pendientes::RegistraRevision(QStringLiteral("finiquito"), finiquitos::RevisaFiniquitoPendiente);

@@ -1193,6 +1193,20 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anot
     CompletaCopiasPendientes(codigo);
 }
 
+bool HayCopiasPendientes(const QString &codigo)
+{
+    const QString empresa = carpetaEmpresaDe(codigo);
+    try {
+        if (!QFileInfo::exists(db::archivoBase(empresa)) || !db::existeTabla(empresa, kTablaCopiasPendientes))
+            return false;
+        db::Consulta q(empresa, QStringLiteral("select count(*) as n from %1").arg(kTablaCopiasPendientes));
+        q.abre();
+        return q.entero(QStringLiteral("n")) > 0;
+    } catch (const db::ErrorBaseDatos &) {
+        return true;
+    }
+}
+
 bool CompletaCopiasPendientes(const QString &codigo)
 {
     const QString empresa = carpetaEmpresaDe(codigo);
@@ -1857,23 +1871,60 @@ bool CompletaCierrePendiente(const QString &codigo)
     return true;
 }
 
-bool ReconstruyeCierres(const QString &codigo)
+namespace {
+
+int orden(const RPeriodo &x) { return x.AnoNum * 12 + x.MesNum; }
+
+// The months a closing's end is looked for in: only those Empresa.cfg (`c`)
+// does not show closed, and none after the working month `trabajo` (no
+// closing has reached those): with a whole file that is the working month
+// alone.
+std::function<bool(const RPeriodo &)> mesesAMirar(const ini::ContenidoIni &c, const std::optional<RPeriodo> &trabajo)
 {
-    if (!codigoDeEmpresa(codigo) || !QFileInfo(carpetaEmpresaDe(codigo)).isDir())
-        return false;
-    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
-    const std::optional<RPeriodo> trabajo = periodoRegistrado(codigo);
-    const auto orden = [](const RPeriodo &x) { return x.AnoNum * 12 + x.MesNum; };
-    // Only the months Empresa.cfg does not show closed are looked at, and
-    // none after the working month (no closing has reached those): with a
-    // whole file that is the working month alone.
-    const auto mirar = [&](const RPeriodo &m) {
+    return [&c, trabajo](const RPeriodo &m) {
         if (trabajo && orden(m) > orden(*trabajo))
             return false;
         bool ok = false;
         const int v = c.valor(QStringLiteral("Cierres"), claveCierre(m.AnoNum, m.MesNum), {}).trimmed().toInt(&ok);
         return !ok || v == 0;
     };
+}
+
+} // namespace
+
+bool HayCierrePendiente(const QString &codigo)
+{
+    if (!codigoDeEmpresa(codigo) || !QFileInfo(carpetaEmpresaDe(codigo)).isDir())
+        return false;
+    try {
+        if (HayCopiasPendientes(codigo))
+            return true;
+        const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+        const std::optional<RPeriodo> trabajo = periodoRegistrado(codigo);
+        // A file that lost its working month is put right by the pass.
+        // Otherwise: a month it does not show closed that holds its closing
+        // mark (ReconstruyeCierres, CompletaCierrePendiente), and a month
+        // whose reopening mark a stop left (TerminaMarcaPendiente).
+        const bool hay = !trabajo || !MesesConMarcaCierre(codigo, mesesAMirar(c, trabajo)).isEmpty()
+                         || MesConMarcaPendiente(codigo).has_value();
+        db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
+        return hay;
+    } catch (const db::ErrorBaseDatos &) {
+        db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
+        return true;
+    } catch (const ErrorCierre &) {
+        db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
+        return true;
+    }
+}
+
+bool ReconstruyeCierres(const QString &codigo)
+{
+    if (!codigoDeEmpresa(codigo) || !QFileInfo(carpetaEmpresaDe(codigo)).isDir())
+        return false;
+    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
+    const std::optional<RPeriodo> trabajo = periodoRegistrado(codigo);
+    const auto mirar = mesesAMirar(c, trabajo);
     QList<RPeriodo> marcados = MesesConMarcaCierre(codigo, mirar);
     if (!trabajo) {
         // The file lost which month is open for changes. The reopened state
@@ -1933,6 +1984,13 @@ void CompletaCierresPendientes()
         // So is one that a closing, restore or reopening holds now: what it
         // finds there is that run's, not a stop's.
         try {
+            // Found by reading: a company with nothing left to finish is
+            // not taken, its lock file not written (a round trip on a
+            // network folder); one with something is looked at again
+            // under its lock, where another run may have finished it.
+            const bool tieneCarpeta = QFileInfo(carpetaEmpresaDe(codigo)).isDir();
+            if (tieneCarpeta && !HayCierrePendiente(codigo))
+                continue;
             const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
             if (!cerrojo || !QFileInfo(carpetaEmpresaDe(codigo)).isDir())
                 continue;

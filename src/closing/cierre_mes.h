@@ -116,11 +116,22 @@ bool CompletaCopiasPendientes(const QString &codigo);
 // there are none or each is one a closing again of that company wrote
 // (pendientes::Revision).
 QString RevisaCopiasPendientes(const QString &carpetaEmpresa);
+// Whether the database of company `codigo` holds such a list, seen by
+// reading it, without the company's lock (a database that cannot be read
+// says yes: its finisher, under the lock, decides).
+bool HayCopiasPendientes(const QString &codigo);
 // At start-up, these three for every company folder of the data folder; a company
 // whose files cannot be read, or that a whole-company run holds now
 // (cerrojo_empresa.h), is left for its next closing. A company lock that a
-// stopped run left goes.
+// stopped run left goes. Only a company where something is left to finish
+// (HayCierrePendiente) is taken and looked at again under its lock: a start
+// with nothing pending writes no company's lock.
 void CompletaCierresPendientes();
+// Whether a stopped closing may have left something in company `codigo`
+// for the above to finish, seen by reading alone (Empresa.cfg, the closing
+// marks of the months it does not show closed, the list above): true where
+// it cannot tell.
+bool HayCierrePendiente(const QString &codigo);
 
 // A company of the closing of all companies: the month it would close and,
 // when it cannot be closed, why (empty when it can).

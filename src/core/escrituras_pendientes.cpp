@@ -25,6 +25,12 @@ QList<QPair<QString, Finalizador>> &finalizadores()
     return f;
 }
 
+QList<QPair<QString, Indicio>> &indicios()
+{
+    static QList<QPair<QString, Indicio>> i;
+    return i;
+}
+
 QList<QPair<QString, Revision>> &revisiones()
 {
     static QList<QPair<QString, Revision>> r;
@@ -101,7 +107,11 @@ void EscribeLista(const QString &ruta, const QJsonObject &lista)
     archivo::EscribeArchivo(ruta, QJsonDocument(lista).toJson(QJsonDocument::Compact));
 }
 
-void Registra(const QString &clave, Finalizador finalizador) { registraEn(finalizadores(), clave, std::move(finalizador)); }
+void Registra(const QString &clave, Finalizador finalizador, Indicio indicio)
+{
+    registraEn(finalizadores(), clave, std::move(finalizador));
+    registraEn(indicios(), clave, std::move(indicio));
+}
 
 void RegistraRevision(const QString &clave, Revision revision) { registraEn(revisiones(), clave, std::move(revision)); }
 
@@ -175,6 +185,47 @@ void CompletaEmpresa(const QString &codigo)
     throw ErrorListaApartada(texto);
 }
 
+namespace {
+
+// The copies a run stopped while it rewrote one of the company's lists left
+// in the folder `empresa`.
+QStringList copiasDeListas(const QDir &empresa)
+{
+    QStringList r;
+    for (const QString &n : empresa.entryList({QStringLiteral("*.json") + QString::fromLatin1(archivo::MarcaCopiaTemporal)
+                                               + QStringLiteral("*")},
+                                              QDir::Files | QDir::Hidden))
+        if (archivo::ArchivoDeCopiaTemporal(n).endsWith(QLatin1String(".json")))
+            r << n;
+    return r;
+}
+
+// Whether company `codigo` (its folder `empresa`) may hold something to
+// finish, by reading alone: a kind whose Indicio sees one, or has none, or
+// cannot tell; or a copy of a list.
+bool hayPendiente(const QString &codigo, const QDir &empresa)
+{
+    const auto lista = finalizadores();
+    const auto vistos = indicios();
+    for (const auto &f : lista) {
+        if (!f.second)
+            continue;
+        Indicio indicio;
+        for (const auto &i : vistos)
+            if (i.first == f.first)
+                indicio = i.second;
+        try {
+            if (!indicio || indicio(codigo))
+                return true;
+        } catch (const std::exception &) {
+            return true;
+        }
+    }
+    return !copiasDeListas(empresa).isEmpty();
+}
+
+} // namespace
+
 QStringList CompletaEmpresas()
 {
     QStringList dichos;
@@ -183,15 +234,19 @@ QStringList CompletaEmpresas()
     for (const QString &carpeta : datos.entryList({QStringLiteral("Empresa[0-9][0-9][0-9]")}, QDir::Dirs)) {
         const QString codigo = carpeta.mid(7);
         try {
+            const QDir empresa(datos.filePath(carpeta));
+            // Nothing seen: the company is not taken, its lock file not
+            // written. What is seen is looked at again under the lock: a
+            // live run may have finished it meanwhile, or may hold it now.
+            if (!hayPendiente(codigo, empresa)) {
+                db::cierraConexionesBajo(datos.filePath(carpeta));
+                continue;
+            }
             const auto cerrojo = CerrojoEmpresa::siEstaLibre(codigo, TrabajoEmpresa::Inicio);
             if (!cerrojo)
                 continue;
-            const QDir empresa(datos.filePath(carpeta));
-            for (const QString &n : empresa.entryList({QStringLiteral("*.json") + QString::fromLatin1(archivo::MarcaCopiaTemporal)
-                                                       + QStringLiteral("*")},
-                                                      QDir::Files | QDir::Hidden))
-                if (archivo::ArchivoDeCopiaTemporal(n).endsWith(QLatin1String(".json")))
-                    QFile::remove(empresa.filePath(n));
+            for (const QString &n : copiasDeListas(empresa))
+                QFile::remove(empresa.filePath(n));
             CompletaEmpresa(codigo);
         } catch (const db::ErrorBaseDatos &e) {
             // Left as it is, and said: a start that says nothing leaves the

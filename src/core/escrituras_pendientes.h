@@ -33,10 +33,17 @@ namespace pendientes {
 // finished now: it stays for the next reader or start.
 using Finalizador = std::function<void(const QString &codigo)>;
 
+// Whether company `codigo` may hold a write of one kind left to finish,
+// seen by reading alone, without the company's lock (its list or journal is
+// there): the start takes the lock of a company, writing its lock file,
+// only where one does. True where it cannot tell.
+using Indicio = std::function<bool(const QString &codigo)>;
+
 // The finisher of one kind of write, under a key of its own (a second
-// registration under the same key replaces the first). Installed at the
-// program's start by the code that owns the write.
-void Registra(const QString &clave, Finalizador finalizador);
+// registration under the same key replaces the first), and how the start
+// sees there is one to finish (none: it looks under the lock of every
+// company). Installed at the program's start by the code that owns the write.
+void Registra(const QString &clave, Finalizador finalizador, Indicio indicio = {});
 
 // Every finisher registered, for company `codigo`, in the order they were
 // registered. The caller holds the company's lock, or is the start-up. One
@@ -59,6 +66,8 @@ QString TextoSinCompletar(const QString &codigo, const QString &causa);
 // is written holding the company, so with the company free the copy is
 // nobody's). What could not be finished is left as it is and named: one
 // text per company, in the clerk's words, for the start to show.
+// A company where no kind's Indicio sees anything, and no such copy lies,
+// is not taken: a start with nothing pending writes no company's lock.
 QStringList CompletaEmpresas();
 
 // The check of one kind of list against the company it lies in: given the

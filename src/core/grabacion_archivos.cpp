@@ -767,6 +767,20 @@ int CompletaGrabacionesPendientes(QStringList *apartados)
     return hechos;
 }
 
+bool HayGrabacionesDeEmpresa(const QString &codigo)
+{
+    for (const QString &ruta : diariosDeDatos()) {
+        try {
+            const auto d = leeDiario(ruta);
+            if (d && esDeEmpresa(*d, codigo))
+                return true;
+        } catch (const db::ErrorBaseDatos &) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CompletaGrabacionesDeEmpresa(const QString &codigo)
 {
     // The caller holds the company: a journal of it is a stopped run's. Its

@@ -123,6 +123,9 @@ int CompletaGrabacionesPendientes(QStringList *apartados = nullptr);
 // now (its database cannot be read, or a run of an earlier version still
 // holds its files) raises db::ErrorBaseDatos naming it, after the others.
 void CompletaGrabacionesDeEmpresa(const QString &codigo);
+// Whether the data folder holds a journal the above would finish for
+// company `codigo`, seen by reading alone (pendientes::Indicio).
+bool HayGrabacionesDeEmpresa(const QString &codigo);
 
 // A restore replaces company `codigo` whole: the journals of its saves that
 // could not be finished (its database damaged, its files held) go with the

@@ -878,6 +878,8 @@ QString notaSinTipoAlCompletar(const QString &codigo, const Pendiente &p, QList<
 
 } // namespace
 
+bool HayMovimientoPendiente(const QString &codigo) { return QFileInfo::exists(archivoPendiente(codigo)); }
+
 bool CompletaMovimientoPendiente(const QString &codigo)
 {
     if (!QFile::exists(archivoPendiente(codigo)))

@@ -302,6 +302,8 @@ private:
 // the company (RevisaMovimientoPendiente) is set aside, kept, and named
 // (pendientes::ApartaLista).
 bool CompletaMovimientoPendiente(const QString &codigo);
+// Whether company `codigo` holds such a list, by its presence alone.
+bool HayMovimientoPendiente(const QString &codigo);
 // What is wrong with the list in the company folder `carpetaEmpresa`, in
 // words that begin with its name; empty when there is none or it is one
 // this program wrote for that company (pendientes::Revision).

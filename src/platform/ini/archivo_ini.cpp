@@ -74,10 +74,17 @@ QString decodifica(const QByteArray &bytes)
 
 // ---------------------------------------------------------------- content
 
+namespace {
+
+// Names match as Windows matches them, without regard to case.
+QString plegado(const QString &nombre) { return nombre.toCaseFolded(); }
+
+} // namespace
+
 ContenidoIni ContenidoIni::desdeTexto(const QString &texto)
 {
     ContenidoIni c;
-    Seccion *actual = nullptr;
+    Guardada *actual = nullptr;
     const QStringList lineas = texto.split('\n');
     for (QString linea : lineas) {
         if (linea.endsWith('\r'))
@@ -90,8 +97,9 @@ ContenidoIni ContenidoIni::desdeTexto(const QString &texto)
             const QString nombre = t.mid(1, fin < 0 ? -1 : fin - 1).trimmed();
             actual = c.busca(nombre);
             if (!actual) {
-                c.m_secciones.append(Seccion{nombre, {}});
-                actual = &c.m_secciones.last();
+                c.m_donde.insert(plegado(nombre), static_cast<qsizetype>(c.m_secciones.size()));
+                c.m_secciones.push_back(Guardada{nombre, {}, {}, false});
+                actual = &c.m_secciones.back();
             }
             continue;
         }
@@ -102,13 +110,12 @@ ContenidoIni ContenidoIni::desdeTexto(const QString &texto)
         QString valor = igual < 0 ? QString() : t.mid(igual + 1).trimmed();
         if (clave.isEmpty())
             continue;
-        bool repetida = false;
-        for (const auto &kv : std::as_const(actual->claves))
-            if (kv.first.compare(clave, Qt::CaseInsensitive) == 0)
-                repetida = true;
         // Windows answers the first of two equal keys; keep it.
-        if (!repetida)
-            actual->claves.append({clave, valor});
+        const QString k = plegado(clave);
+        if (!actual->donde.contains(k)) {
+            actual->donde.insert(k, static_cast<qsizetype>(actual->claves.size()));
+            actual->claves.push_back(Clave{clave, valor, false});
+        }
     }
     return c;
 }
@@ -116,33 +123,44 @@ ContenidoIni ContenidoIni::desdeTexto(const QString &texto)
 QString ContenidoIni::comoTexto() const
 {
     QString r;
-    for (const Seccion &s : m_secciones) {
+    for (const Guardada &s : m_secciones) {
+        if (s.borrada)
+            continue;
         r += '[' + s.nombre + QStringLiteral("]\r\n");
-        for (const auto &kv : s.claves)
-            r += kv.first + '=' + kv.second + QStringLiteral("\r\n");
+        for (const Clave &kv : s.claves)
+            if (!kv.borrada)
+                r += kv.nombre + '=' + kv.valor + QStringLiteral("\r\n");
         r += QStringLiteral("\r\n");
     }
     return r;
 }
 
-ContenidoIni::Seccion *ContenidoIni::busca(const QString &seccion)
+ContenidoIni::Guardada *ContenidoIni::busca(const QString &seccion)
 {
-    for (Seccion &s : m_secciones)
-        if (s.nombre.compare(seccion, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto i = m_donde.constFind(plegado(seccion));
+    return i == m_donde.constEnd() ? nullptr : &m_secciones[static_cast<size_t>(*i)];
 }
 
-const ContenidoIni::Seccion *ContenidoIni::busca(const QString &seccion) const
+const ContenidoIni::Guardada *ContenidoIni::busca(const QString &seccion) const
 {
     return const_cast<ContenidoIni *>(this)->busca(seccion);
+}
+
+const ContenidoIni::Clave *ContenidoIni::buscaClave(const QString &seccion, const QString &clave) const
+{
+    const Guardada *s = busca(seccion);
+    if (!s)
+        return nullptr;
+    const auto i = s->donde.constFind(plegado(clave));
+    return i == s->donde.constEnd() ? nullptr : &s->claves[static_cast<size_t>(*i)];
 }
 
 QStringList ContenidoIni::secciones() const
 {
     QStringList r;
-    for (const Seccion &s : m_secciones)
-        r << s.nombre;
+    for (const Guardada &s : m_secciones)
+        if (!s.borrada)
+            r << s.nombre;
     return r;
 }
 
@@ -150,41 +168,35 @@ bool ContenidoIni::existeSeccion(const QString &seccion) const { return busca(se
 
 bool ContenidoIni::existeClave(const QString &seccion, const QString &clave) const
 {
-    bool existe = false;
-    valor(seccion, clave, {}, &existe);
-    return existe;
+    return buscaClave(seccion, clave) != nullptr;
 }
 
 QStringList ContenidoIni::claves(const QString &seccion) const
 {
     QStringList r;
-    if (const Seccion *s = busca(seccion))
-        for (const auto &kv : s->claves)
-            r << kv.first;
+    if (const Guardada *s = busca(seccion))
+        for (const Clave &kv : s->claves)
+            if (!kv.borrada)
+                r << kv.nombre;
     return r;
 }
 
 QStringList ContenidoIni::lineas(const QString &seccion) const
 {
     QStringList r;
-    if (const Seccion *s = busca(seccion))
-        for (const auto &kv : s->claves)
-            r << kv.first + '=' + kv.second;
+    if (const Guardada *s = busca(seccion))
+        for (const Clave &kv : s->claves)
+            if (!kv.borrada)
+                r << kv.nombre + '=' + kv.valor;
     return r;
 }
 
 QString ContenidoIni::valor(const QString &seccion, const QString &clave, const QString &porDefecto, bool *existe) const
 {
+    const Clave *kv = buscaClave(seccion, clave);
     if (existe)
-        *existe = false;
-    if (const Seccion *s = busca(seccion))
-        for (const auto &kv : s->claves)
-            if (kv.first.compare(clave, Qt::CaseInsensitive) == 0) {
-                if (existe)
-                    *existe = true;
-                return kv.second;
-            }
-    return porDefecto;
+        *existe = kv != nullptr;
+    return kv ? kv->valor : porDefecto;
 }
 
 void ContenidoIni::fija(const QString &seccion, const QString &clave, const QString &valor)
@@ -192,37 +204,39 @@ void ContenidoIni::fija(const QString &seccion, const QString &clave, const QStr
     rechazaSiRompeEstructura(seccion, clave, valor);
     const QString nombreSeccion = seccion.trimmed();
     const QString nombreClave = clave.trimmed();
-    const QString &v = valor;
-    Seccion *s = busca(nombreSeccion);
+    Guardada *s = busca(nombreSeccion);
     if (!s) {
-        m_secciones.append(Seccion{nombreSeccion, {}});
-        s = &m_secciones.last();
+        m_donde.insert(plegado(nombreSeccion), static_cast<qsizetype>(m_secciones.size()));
+        m_secciones.push_back(Guardada{nombreSeccion, {}, {}, false});
+        s = &m_secciones.back();
     }
-    for (auto &kv : s->claves)
-        if (kv.first.compare(nombreClave, Qt::CaseInsensitive) == 0) {
-            kv.second = v;
-            return;
-        }
-    s->claves.append({nombreClave, v});
+    const QString k = plegado(nombreClave);
+    if (const auto i = s->donde.constFind(k); i != s->donde.constEnd()) {
+        s->claves[static_cast<size_t>(*i)].valor = valor;
+        return;
+    }
+    s->donde.insert(k, static_cast<qsizetype>(s->claves.size()));
+    s->claves.push_back(Clave{nombreClave, valor, false});
 }
 
 void ContenidoIni::borraClave(const QString &seccion, const QString &clave)
 {
-    if (Seccion *s = busca(seccion))
-        for (int i = 0; i < s->claves.size(); ++i)
-            if (s->claves[i].first.compare(clave, Qt::CaseInsensitive) == 0) {
-                s->claves.removeAt(i);
-                return;
-            }
+    if (Guardada *s = busca(seccion)) {
+        const auto i = s->donde.find(plegado(clave));
+        if (i == s->donde.end())
+            return;
+        s->claves[static_cast<size_t>(*i)].borrada = true;
+        s->donde.erase(i);
+    }
 }
 
 void ContenidoIni::borraSeccion(const QString &seccion)
 {
-    for (int i = 0; i < m_secciones.size(); ++i)
-        if (m_secciones[i].nombre.compare(seccion, Qt::CaseInsensitive) == 0) {
-            m_secciones.removeAt(i);
-            return;
-        }
+    const auto i = m_donde.find(plegado(seccion));
+    if (i == m_donde.end())
+        return;
+    m_secciones[static_cast<size_t>(*i)].borrada = true;
+    m_donde.erase(i);
 }
 
 // ---------------------------------------------------------------- file

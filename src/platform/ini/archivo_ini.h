@@ -12,6 +12,7 @@
 // starting with "[" or ";" or holding "=", a section holding "]").
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QPair>
@@ -102,9 +103,27 @@ public:
     void borraSeccion(const QString &seccion);
 
 private:
-    Seccion *busca(const QString &seccion);
-    const Seccion *busca(const QString &seccion) const;
-    QList<Seccion> m_secciones;
+    // A section as kept: its keys in file order, each found by its name
+    // folded to one case, so that a file of many keys is read and written
+    // in time that grows with its size. A key or section removed leaves a
+    // hole in the order (a later one of the same name goes at the end, as
+    // a new one does).
+    struct Clave {
+        QString nombre;
+        QString valor;
+        bool borrada = false;
+    };
+    struct Guardada {
+        QString nombre;
+        std::vector<Clave> claves;
+        QHash<QString, qsizetype> donde;
+        bool borrada = false;
+    };
+    Guardada *busca(const QString &seccion);
+    const Guardada *busca(const QString &seccion) const;
+    const Clave *buscaClave(const QString &seccion, const QString &clave) const;
+    std::vector<Guardada> m_secciones;
+    QHash<QString, qsizetype> m_donde;
 };
 
 class ArchivoIni {
