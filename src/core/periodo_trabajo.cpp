@@ -91,7 +91,7 @@ bool mesPrevioCerrado(int ano, int mes)
     if (!cerrado)
         MensajeConTitulo(QStringLiteral("Atención !"),
                          QStringLiteral("No es posible cambiarse al periodo solicitado,") + QLatin1Char('\r')
-                             + QStringLiteral("debido a que aún no se a trabajado en él..."),
+                             + QStringLiteral("debido a que aún no se ha trabajado en él..."),
                          TipoMensaje::Error);
     return cerrado;
 }

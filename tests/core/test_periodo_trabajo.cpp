@@ -153,7 +153,7 @@ void TestPeriodoTrabajo::aceptaCambioMes_data()
         << "2024-03" << "2024-02" << false << QStringList{"2024-02"} << QStringList{"2024-02"} << "2024-02" << "" << "2024-01";
     QTest::newRow("mes posterior sin el anterior cerrado")
         << "2024-03" << "2024-05" << false << QStringList{"2024-05"} << QStringList{"2024-03"} << ""
-        << "debido a que aún no se a trabajado en él..." << "2024-01";
+        << "debido a que aún no se ha trabajado en él..." << "2024-01";
     QTest::newRow("mes posterior ya cerrado")
         << "2024-03" << "2024-05" << false << QStringList{"2024-05"} << QStringList{"2024-03", "2024-05"} << "2024-05"
         << "" << "2024-01";
