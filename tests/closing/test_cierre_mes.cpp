@@ -1833,7 +1833,7 @@ void TestCierreMes::filaRehechaLlevaSuActualizacion()
     if (!archivo.isEmpty()) {
         QCOMPARE(f1887::ArchivoF1887(), archivo);
         const QStringList t = f1887::ReporteFormulario1887().textos(1);
-        QCOMPARE(t.mid(t.indexOf("TOTAL ANUAL") + 1, 4), QStringList({"250,976", "0", "256,748", "0"}));
+        QCOMPARE(t.mid(t.indexOf("TOTAL ANUAL") + 1, 4), QStringList({"250.976", "0", "256.748", "0"}));
         return;
     }
     for (int vez = 0; vez < 2; ++vez) {

@@ -204,8 +204,8 @@ void TestLiquidaciones::registro()
     QFETCH(QString, valor);
 
     EntornoPrueba entorno;
-    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
-    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    const QString carpetaMes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
+    const QString carpetaEmpresa = entorno.subcarpeta("Empresa001");
     db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
     for (const QString &f : previas) {
         const QStringList p = f.split('|');
@@ -238,8 +238,8 @@ void TestLiquidaciones::registro()
 void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
 {
     EntornoPrueba entorno;
-    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
-    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    const QString carpetaMes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
+    const QString carpetaEmpresa = entorno.subcarpeta("Empresa001");
     db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
     // 20 + 1 + 15 + 1 + 15 = 52 characters: the column keeps 50.
     SobregiroCheque(carpetaMes, carpetaEmpresa, RPeriodo::de(2004, 4),
@@ -250,7 +250,7 @@ void TestLiquidaciones::registroSinNegativosNoCreaArchivo()
     QCOMPARE(q.texto("CHQ_NOMBRE"), QString("ABCDEFGHIJKLMNOPQRST APELLIDOPATERNO APELLIDOMATER"));
 
     // A run that fails leaves the month as it was: no table, nothing written.
-    const QString otroMes = entorno.subcarpeta("E/2004/otro");
+    const QString otroMes = entorno.subcarpeta("Empresa001/Periodo2004/Mes05");
     db::creaTabla(otroMes, "otra", {{"X", "Char(1)"}});
     QVERIFY_THROWS_EXCEPTION(db::ErrorBaseDatos,
                              SobregiroCheque(otroMes, carpetaEmpresa, RPeriodo::de(2004, 4), {{"1-9", "A", "B", "C", -5}}));
@@ -274,8 +274,8 @@ void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
 {
     QFETCH(QString, caso);
     EntornoPrueba entorno;
-    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
-    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    const QString carpetaMes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
+    const QString carpetaEmpresa = entorno.subcarpeta("Empresa001");
     db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
     db::Consulta(carpetaMes, "insert into cheques values ('1-9', 'ANTES', 100)").ejecuta();
     const QString ruta = carpetaEmpresa + "/Sobregiro.cfg";
@@ -315,8 +315,8 @@ void TestLiquidaciones::sobregiroQueNoSeEscribeDejaLosCheques()
 void TestLiquidaciones::registroPorTramos()
 {
     EntornoPrueba entorno;
-    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
-    const QString carpetaEmpresa = entorno.subcarpeta("E");
+    const QString carpetaMes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
+    const QString carpetaEmpresa = entorno.subcarpeta("Empresa001");
     db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
     auto agrega = [&](const char *rut, const char *nombre, double monto) {
         db::Consulta q(carpetaMes, "insert into cheques values (:a, :b, :c)");
@@ -407,8 +407,8 @@ void TestLiquidaciones::registroSigueAQuienPaga()
     for (const int porTramo : {0, 1, 50}) {
         const QString caso = QStringLiteral("por tramo %1").arg(porTramo);
         EntornoPrueba entorno;
-        const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
-        const QString carpetaEmpresa = entorno.subcarpeta("E");
+        const QString carpetaMes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
+        const QString carpetaEmpresa = entorno.subcarpeta("Empresa001");
         db::creaTabla(carpetaMes, "cheques", {{"CHQ_RUT", "Char(10)"}, {"CHQ_NOMBRE", "Char(50)"}, {"CHQ_SUELDO", "Numeric(10)"}});
         for (const QString &f : {QString("2-7|ANA ROJAS DIAZ|1"), QString("01234567-8|JUAN PEREZ SOTO|242880"),
                                  QString("9-9|LUIS BORRADO|-1000")}) {
@@ -955,7 +955,7 @@ void TestLiquidaciones::rutsLiquidacion()
     QFETCH(QString, rut);
     QFETCH(QStringList, ruts);
     EntornoPrueba entorno;
-    const QString carpetaMes = entorno.subcarpeta("E/2004/mes");
+    const QString carpetaMes = entorno.subcarpeta("Empresa001/Periodo2004/Mes04");
     db::creaTabla(carpetaMes, "personal", {{"PER_NUMRUT", "Char(10)"}, {"PER_APEPAT", "Char(20)"}, {"PER_SECCION", "Char(3)"}});
     const struct {
         const char *rut;
