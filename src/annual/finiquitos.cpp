@@ -416,21 +416,6 @@ QString marcaCuotas(const QString &carpeta, const QString &esquema, const QStrin
     return cuotasATexto(deCerrados);
 }
 
-// The months ("MM/YYYY") of the instalments settlement `fecha` of `rut`
-// took in the ledger under `esquema`, as their marks name them.
-QStringList mesesTomados(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
-{
-    db::Consulta q(carpeta, QStringLiteral("select distinct trim(DET_FECHA) as mes from %1.DETPREST "
-                                           "where DET_NUMRUT = :rut and trim(DET_TOMA) in (:t, :tm)")
-                                .arg(esquema));
-    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("t"), TomaDelFiniquito(fecha))
-        .param(QStringLiteral("tm"), TomaDelFiniquito(fecha) + QStringLiteral(":M")).abre();
-    QStringList r;
-    for (; !q.eof(); q.siguiente())
-        r << q.texto(QStringLiteral("mes"));
-    return r;
-}
-
 // The instalments settlement `fecha` of `rut` took in the ledger under
 // `esquema`, each as "row|MM/YYYY": what a save changed is told apart from
 // what it found taken.
@@ -444,6 +429,17 @@ QStringList cuotasTomadas(const QString &carpeta, const QString &esquema, const 
     QStringList r;
     for (; !q.eof(); q.siguiente())
         r << q.campo(QStringLiteral("id")).toString() + QLatin1Char('|') + q.texto(QStringLiteral("mes"));
+    return r;
+}
+
+// The months ("MM/YYYY") of the instalments settlement `fecha` of `rut`
+// took in the ledger under `esquema`, as their marks name them.
+QStringList mesesTomados(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &fecha)
+{
+    QStringList r;
+    for (const QString &c : cuotasTomadas(carpeta, esquema, rut, fecha))
+        if (const QString mes = c.section(QLatin1Char('|'), 1); !r.contains(mes))
+            r << mes;
     return r;
 }
 

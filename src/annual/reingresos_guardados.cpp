@@ -1,6 +1,7 @@
 #include "annual/reingresos_guardados.h"
 
 #include "closing/cierre_mes.h"
+#include "core/cuotas_cierre.h"
 #include "core/estado.h"
 #include "core/textos.h"
 #include "payroll/calculo_pago.h"
@@ -12,8 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -92,37 +91,8 @@ QList<ReingresoGuardado> ReingresosGuardados(const QString &carpetaDatos, const 
     if (finiquitos.isEmpty())
         return r;
     // The hire dates (with the retirement date beside) every month of the
-    // company holds for each worker settled.
-    QHash<QString, QList<QPair<QDate, QDate>>> registros;
-    QSet<QString> ruts;
-    for (const Finiquitado &f : std::as_const(finiquitos))
-        ruts.insert(f.rut);
-    static const QRegularExpression rePeriodo(QStringLiteral("^Periodo\\d{4}$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression reMes(QStringLiteral("^Mes\\d{2}$"), QRegularExpression::CaseInsensitiveOption);
-    const QDir empresa(carpetaEmpresa);
-    for (const QString &p : empresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!rePeriodo.match(p).hasMatch())
-            continue;
-        const QDir anio(empresa.filePath(p));
-        for (const QString &m : anio.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString mes = anio.filePath(m);
-            if (!reMes.match(m).hasMatch() || !QFile::exists(db::archivoBase(mes)))
-                continue;
-            try {
-                if (!db::existeTabla(mes, QStringLiteral("personal")))
-                    continue;
-                db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING, PER_FECRET from personal"));
-                for (q.abre(); !q.eof(); q.siguiente()) {
-                    const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
-                    const QPair<QDate, QDate> f{q.fecha(QStringLiteral("PER_FECING")), q.fecha(QStringLiteral("PER_FECRET"))};
-                    if (ruts.contains(rut) && f.first.isValid() && !registros[rut].contains(f))
-                        registros[rut].append(f);
-                }
-            } catch (const db::ErrorBaseDatos &) {
-                // A month that cannot be read is named by the start on its own.
-            }
-        }
-    }
+    // company holds for each worker.
+    const QHash<QString, QList<QPair<QDate, QDate>>> registros = RegistrosDeLaEmpresa(carpetaEmpresa);
     for (const Finiquitado &f : std::as_const(finiquitos)) {
         QList<QDate> ingresos;
         for (const auto &[ingreso, retiro] : registros.value(f.rut)) {

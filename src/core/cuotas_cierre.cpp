@@ -454,9 +454,9 @@ int escribeTomas(const QString &carpeta, const QString &esquema, const QHash<qlo
 
 } // namespace
 
-QHash<QString, QList<QDate>> IngresosDeLaEmpresa(const QString &carpetaEmpresa)
+QHash<QString, QList<QPair<QDate, QDate>>> RegistrosDeLaEmpresa(const QString &carpetaEmpresa)
 {
-    QHash<QString, QList<QDate>> ingresos;
+    QHash<QString, QList<QPair<QDate, QDate>>> registros;
     const QDir empresa(carpetaEmpresa);
     static const QRegularExpression rePeriodo(QStringLiteral("^Periodo\\d{4}$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression reMes(QStringLiteral("^Mes\\d{2}$"), QRegularExpression::CaseInsensitiveOption);
@@ -471,12 +471,12 @@ QHash<QString, QList<QDate>> IngresosDeLaEmpresa(const QString &carpetaEmpresa)
             try {
                 if (!db::existeTabla(mes, QStringLiteral("personal")))
                     continue;
-                db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING from personal"));
+                db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING, PER_FECRET from personal"));
                 for (q.abre(); !q.eof(); q.siguiente()) {
-                    const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
-                    QList<QDate> &l = ingresos[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()];
-                    if (ingreso.isValid() && !l.contains(ingreso))
-                        l.append(ingreso);
+                    const QPair<QDate, QDate> r{q.fecha(QStringLiteral("PER_FECING")), q.fecha(QStringLiteral("PER_FECRET"))};
+                    QList<QPair<QDate, QDate>> &l = registros[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()];
+                    if (r.first.isValid() && !l.contains(r))
+                        l.append(r);
                 }
             } catch (const db::ErrorBaseDatos &) {
                 // A month that cannot be read is named by the start on its own;
@@ -484,8 +484,20 @@ QHash<QString, QList<QDate>> IngresosDeLaEmpresa(const QString &carpetaEmpresa)
             }
         }
     }
-    for (QList<QDate> &l : ingresos)
+    return registros;
+}
+
+QHash<QString, QList<QDate>> IngresosDeLaEmpresa(const QString &carpetaEmpresa)
+{
+    QHash<QString, QList<QDate>> ingresos;
+    const QHash<QString, QList<QPair<QDate, QDate>>> registros = RegistrosDeLaEmpresa(carpetaEmpresa);
+    for (auto r = registros.cbegin(); r != registros.cend(); ++r) {
+        QList<QDate> &l = ingresos[r.key()];
+        for (const auto &[ingreso, retiro] : r.value())
+            if (!l.contains(ingreso))
+                l.append(ingreso);
         std::sort(l.begin(), l.end());
+    }
     return ingresos;
 }
 

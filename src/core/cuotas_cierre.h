@@ -76,6 +76,9 @@ int MarcaTomasAnteriores(const QString &carpetaPeriodo, const QString &carpetaEm
 // Every hire date the company's months hold for each worker (RUT trimmed),
 // in order.
 QHash<QString, QList<QDate>> IngresosDeLaEmpresa(const QString &carpetaEmpresa);
+// Every (hire date, retirement date) pair the company's months hold for
+// each worker (RUT trimmed); a month that cannot be read is left out.
+QHash<QString, QList<QPair<QDate, QDate>>> RegistrosDeLaEmpresa(const QString &carpetaEmpresa);
 
 // The employment (hire date) of each loan of the year folder that records
 // none (by PRESTAMO rowid), by the earlier version's pays and settlements:
