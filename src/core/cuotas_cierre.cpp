@@ -471,9 +471,15 @@ QHash<QString, QList<QPair<QDate, QDate>>> RegistrosDeLaEmpresa(const QString &c
             try {
                 if (!db::existeTabla(mes, QStringLiteral("personal")))
                     continue;
-                db::Consulta q(mes, QStringLiteral("select PER_NUMRUT, PER_FECING, PER_FECRET from personal"));
+                // A month table built without the retirement date still
+                // tells each worker's hire dates.
+                const bool conRetiro =
+                    db::columnasTabla(mes, QStringLiteral("personal")).contains(QStringLiteral("PER_FECRET"), Qt::CaseInsensitive);
+                db::Consulta q(mes, conRetiro ? QStringLiteral("select PER_NUMRUT, PER_FECING, PER_FECRET from personal")
+                                              : QStringLiteral("select PER_NUMRUT, PER_FECING from personal"));
                 for (q.abre(); !q.eof(); q.siguiente()) {
-                    const QPair<QDate, QDate> r{q.fecha(QStringLiteral("PER_FECING")), q.fecha(QStringLiteral("PER_FECRET"))};
+                    const QPair<QDate, QDate> r{q.fecha(QStringLiteral("PER_FECING")),
+                                                conRetiro ? q.fecha(QStringLiteral("PER_FECRET")) : QDate()};
                     QList<QPair<QDate, QDate>> &l = registros[q.texto(QStringLiteral("PER_NUMRUT")).trimmed()];
                     if (r.first.isValid() && !l.contains(r))
                         l.append(r);
