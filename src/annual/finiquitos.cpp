@@ -1704,6 +1704,10 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     fijaFinContrato(empresa, contrato, f.fecha);
     if (prestamos) {
         const QStringList cerrados = cerradosDelLibro(pendiente.meses, pendiente.vuelta, anoTrabajo);
+        // What it took before is read as its marks say once rows a
+        // workstation on the earlier version set paid have theirs: one that
+        // version took for this settlement is no instalment this save takes.
+        MarcaTomasSinMarca(empresa, Ano);
         const QStringList tomadas = cuotasTomadas(empresa, Ano, f.rut, f.fecha);
         devolucion.agregaCuotas(anoTrabajo, marcaCuotas(empresa, Ano, f.rut, f.cuotas, f.fecha, cerrados));
         if (anoTrabajo < anoPresente)
@@ -1756,6 +1760,9 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     pendiente.meses.removeIf([&](const QPair<int, int> &m) { return devolucion.retiroPropio(m); });
     const bool prestamos = hayTablasPrestamo(CarpetaPeriodo());
     if (prestamos) {
+        // One a workstation on the earlier version set paid for it goes
+        // back too: its month is named with the others.
+        MarcaTomasSinMarca(empresa, Ano);
         marcaOtrosPorGuardar(empresa, QStringLiteral("main"), rut, fecha, mesesTomados(empresa, Ano, rut, fecha));
         devuelveCuotas(empresa, Ano, rut, fecha);
         CuentaCuotasPagadas(q, empresa, Ano);

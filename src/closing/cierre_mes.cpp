@@ -705,11 +705,15 @@ using LibroAntes = QHash<QString, std::optional<libro_reabierto::Prestamo>>;
 // then on: only what the run did to its instalments - paid, owed again,
 // moved on - is done there too, each found by number, month, amount and
 // paid mark). A loan the run did not touch stays exactly as the later year
-// holds it. Gives the loans written, as the copy held them before, for the
-// year after `ano`.
+// holds it. A copy that holds a loan as the source held it before this
+// closing again (`previos`, when given) holds what the run's own writes
+// already wrote into every year (a loan change, deletion or moved
+// instalment in the reopened month): it is no later year's change, and
+// takes the loan as it now stands too. Gives the loans written, as the copy
+// held them before, for the year after `ano`.
 LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const QString &origen, const QString &destino,
                                     int ano, const QStringList &colPrestamo, const QStringList &colDetalle,
-                                    const LibroAntes &antes, bool sinRegistro)
+                                    const LibroAntes &antes, bool sinRegistro, const libro_reabierto::Libro *previos = nullptr)
 {
     const libro_reabierto::Libro ahora = libro_reabierto::LeeLibroDelAno(q, origen);
     const libro_reabierto::Libro copia = libro_reabierto::LeeLibroDelAno(q, destino);
@@ -760,7 +764,7 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
             continue;
         const std::optional<libro_reabierto::Prestamo> enCopia = de(copia, it.key());
         const libro_reabierto::Prestamo &cual = actual ? *actual : *previo;
-        if (libro_reabierto::Iguales(enCopia, previo)) {
+        if (libro_reabierto::Iguales(enCopia, previo) || (previos && libro_reabierto::Iguales(enCopia, de(*previos, it.key())))) {
             escritos.insert(it.key(), enCopia);
             borraPrestamo.enlaza(0, cual.rut);
             borraPrestamo.enlaza(1, cual.numero);
@@ -1012,7 +1016,8 @@ std::optional<EstadoCopias> deTexto(const QString &texto)
 // run did to its ledger; then, in each, the instalments owed in its closed
 // months move on. `e` is left as the next year after them will need it.
 void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo, EstadoCopias &e, const QString &aliasOrigen,
-                  const QString &carpetaOrigen, const TransaccionMesAbierto::Adjuntas &anios)
+                  const QString &carpetaOrigen, const TransaccionMesAbierto::Adjuntas &anios,
+                  const libro_reabierto::Libro *previos = nullptr)
 {
     PagoCuotasMes pago;
     pago.siguientePago = siguientePagoDe(e.destinos, e.comun);
@@ -1022,7 +1027,8 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
         const int ano = a.first.mid(4).toInt();
         e.antes = copiaLibroAlAnoSiguiente(q, carpeta, origen, a.first, ano,
                                            columnasComunes(desde, a.second, QStringLiteral("PRESTAMO")),
-                                           columnasComunes(desde, a.second, QStringLiteral("DETPREST")), e.antes, e.sinRegistro);
+                                           columnasComunes(desde, a.second, QStringLiteral("DETPREST")), e.antes, e.sinRegistro,
+                                           origen == aliasOrigen ? previos : nullptr);
         mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
         origen = a.first;
         desde = a.second;
@@ -1105,6 +1111,10 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
         return;
+    // The ledger as the run's own writes left it, which they wrote into
+    // every later year's copy too.
+    const libro_reabierto::Libro previos =
+        rehechas.anios.isEmpty() ? libro_reabierto::Libro() : libro_reabierto::LeeLibroDelAno(q, QStringLiteral("anio"));
     PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, pago.cuotas);
     mueveCuotasDeMesesCerrados(q, mes, codigo, p, rehechas.trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
     if (rehechas.anios.isEmpty())
@@ -1116,7 +1126,7 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     e.comun = pago.comun;
     e.origen = p.AnoNum;
     e.antes = antesDelMes(q, rehechas.anios.first().first, rehechas.anios.first().first.mid(4).toInt(), e.sinRegistro);
-    copiaEnAnios(q, mes, codigo, e, QStringLiteral("anio"), anio, rehechas.anios);
+    copiaEnAnios(q, mes, codigo, e, QStringLiteral("anio"), anio, rehechas.anios, &previos);
     if (rehechas.resto.isEmpty())
         return;
     for (const auto &a : rehechas.resto)

@@ -25,10 +25,19 @@ QString normaliza(const QVariant &v)
     return ok ? QString::number(d, 'g', 15) : t;
 }
 
-QList<QHash<QString, QString>> filas(db::Consulta &q, const QString &esquema, const QString &tabla)
+// Every row of the table, or those of one loan (`columnaRut`, `columnaNumero` given).
+QList<QHash<QString, QString>> filas(db::Consulta &q, const QString &esquema, const QString &tabla,
+                                     const QString &columnaRut = {}, const QString &columnaNumero = {},
+                                     const QString &rut = {}, int numero = 0)
 {
     QList<QHash<QString, QString>> r;
-    q.sql(QStringLiteral("select * from %1.%2 order by rowid").arg(esquema, tabla));
+    if (columnaRut.isEmpty()) {
+        q.sql(QStringLiteral("select * from %1.%2 order by rowid").arg(esquema, tabla));
+    } else {
+        q.sql(QStringLiteral("select * from %1.%2 where trim(%3) = :rut and %4 = :n order by rowid")
+                  .arg(esquema, tabla, columnaRut, columnaNumero));
+        q.param(QStringLiteral("rut"), rut.trimmed()).param(QStringLiteral("n"), numero);
+    }
     q.abre();
     const QStringList campos = q.campos();
     for (; !q.eof(); q.siguiente()) {
@@ -100,6 +109,25 @@ Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPres
             it->cuotas.append(c);
     }
     return r;
+}
+
+std::optional<Prestamo> LeePrestamo(db::Consulta &q, const QString &esquema, const QString &tablaPrestamo,
+                                    const QString &tablaCuotas, const QString &rut, int numero)
+{
+    if (!db::existeTablaEn(q, esquema, tablaPrestamo))
+        return std::nullopt;
+    const QList<QHash<QString, QString>> f =
+        filas(q, esquema, tablaPrestamo, QStringLiteral("PER_NUMRUT"), QStringLiteral("PRE_NUMERO"), rut, numero);
+    if (f.isEmpty())
+        return std::nullopt;
+    Prestamo p;
+    p.rut = f.first().value(QStringLiteral("PER_NUMRUT"));
+    p.numero = numeroDe(f.first().value(QStringLiteral("PRE_NUMERO")));
+    p.nombre = f.first().value(QStringLiteral("PER_NOMBRE"));
+    p.fila = f.first();
+    if (db::existeTablaEn(q, esquema, tablaCuotas))
+        p.cuotas = filas(q, esquema, tablaCuotas, QStringLiteral("DET_NUMRUT"), QStringLiteral("DET_NUMERO"), rut, numero);
+    return p;
 }
 
 std::optional<Libro> LeeRegistro(db::Consulta &q, const QString &esquemaMes)

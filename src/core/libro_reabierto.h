@@ -41,6 +41,9 @@ QString Clave(const QString &rut, int numero);
 // The loans under `esquema` of `q`'s connection, from the tables
 // `tablaPrestamo` and `tablaCuotas` (the ledger's own or the record's).
 Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPrestamo, const QString &tablaCuotas);
+// One loan of those tables (RUT trimmed); none when they do not hold it.
+std::optional<Prestamo> LeePrestamo(db::Consulta &q, const QString &esquema, const QString &tablaPrestamo,
+                                    const QString &tablaCuotas, const QString &rut, int numero);
 // The ledger recorded at the reopening, under the month's schema
 // `esquemaMes`; none when the month holds no record (reopened before the
 // record existed, or its year had no loan tables).

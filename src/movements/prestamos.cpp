@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -181,6 +183,13 @@ QList<QPair<int, QString>> aniosPosteriores(const QString &carpetaPeriodo)
 
 QString nombreMes(int orden) { return MesDeAno(orden / 12, orden % 12 + 1); }
 
+// Column names read from a database go into SQL text only as plain identifiers.
+bool esIdentificador(const QString &nombre)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(nombre).hasMatch();
+}
+
 // Whether `despues` has an instalment paid that `antes` has not: one paid
 // for another month or amount. A change of the loan renumbers the paid
 // instalments within its new count ("01/03" becomes "01/04"): that is no
@@ -304,6 +313,131 @@ void exigeQueNingunAnoPosteriorLoHayaCambiado(const QString &carpetaPeriodo, con
     throw ErrorPrestamo(QStringLiteral("%1 ya fue modificado en %2: modifíquelo en el mes actual, %3.")
                             .arg(quien).arg(c.ano).arg(donde));
 }
+
+// SQLite attaches at most ten databases to a connection: a loan write
+// attaches its working month and at most this many later years' copies.
+constexpr int kCopiasPorEscritura = 8;
+
+// The copies of this year's ledger that the later years hold (a December
+// closing's, and so on), while the working month, of this year, is reopened
+// for changes with the ledger recorded at its reopening. A write of a loan
+// here is written into each of them in its own transaction: every year
+// then holds the loan as this one does, the way back to the working month
+// finds nothing of this run's left to carry over, and no copy reads as a
+// later year's own change. A loan a later year changed or paid from is
+// refused before (exigeQueNingunAnoPosteriorLoHayaCambiado). The copies
+// are attached before the transaction begins (SQLite attaches nothing
+// inside one) and let go once it is over: declared before it.
+class CopiasPosteriores {
+public:
+    explicit CopiasPosteriores(const QString &carpetaPeriodo) : m_carpeta(carpetaPeriodo)
+    {
+        const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
+        // A month without a database holds no record (and opening one would make it).
+        if (mes.isEmpty() || !QFileInfo::exists(db::archivoBase(mes))
+            || !db::existeTabla(mes, libro_reabierto::kTablaPrestamo))
+            return;
+        const QList<QPair<int, QString>> anios = aniosPosteriores(carpetaPeriodo);
+        if (anios.size() > kCopiasPorEscritura)
+            throw ErrorPrestamo(QStringLiteral("El libro de préstamos de este año está copiado en %1 años posteriores, más de "
+                                               "los %2 que un cambio alcanza de una vez: haga el cambio en el mes actual. "
+                                               "No se grabó nada.")
+                                    .arg(anios.size())
+                                    .arg(kCopiasPorEscritura));
+        m_mes = mes;
+        for (const auto &a : anios)
+            m_adjuntas.append({QStringLiteral("copia%1").arg(a.first), a.second});
+    }
+    ~CopiasPosteriores()
+    {
+        for (const auto &a : std::as_const(m_adjuntas)) {
+            try {
+                db::Consulta d(m_carpeta, QStringLiteral("DETACH DATABASE %1").arg(a.first));
+                d.ejecuta();
+            } catch (const db::ErrorBaseDatos &) {
+            }
+        }
+    }
+    CopiasPosteriores(const CopiasPosteriores &) = delete;
+    CopiasPosteriores &operator=(const CopiasPosteriores &) = delete;
+
+    const TransaccionMesAbierto::Adjuntas &adjuntas() const { return m_adjuntas; }
+
+    // Inside the transaction, before the write: every copy holds loan
+    // (Rut, Numero) as this year does or as the reopening found it (none
+    // when neither holds it); any other is that year's own loan, and the
+    // write is refused. Rows a workstation on the earlier version set paid
+    // get their takers in the copies as here, by the same rule.
+    void exigeIguales(const QString &Rut, int Numero) const
+    {
+        if (m_adjuntas.isEmpty())
+            return;
+        std::optional<libro_reabierto::Prestamo> registrado;
+        {
+            db::Consulta r(m_mes);
+            registrado = libro_reabierto::LeePrestamo(r, QStringLiteral("main"), libro_reabierto::kTablaPrestamo,
+                                                      libro_reabierto::kTablaCuotas, Rut, Numero);
+        }
+        db::Consulta q(m_carpeta);
+        const std::optional<libro_reabierto::Prestamo> aqui = libro_reabierto::LeePrestamo(
+            q, QStringLiteral("main"), QStringLiteral("PRESTAMO"), QStringLiteral("DETPREST"), Rut, Numero);
+        for (const auto &a : m_adjuntas) {
+            MarcaTomasSinMarca(m_carpeta, a.first);
+            const std::optional<libro_reabierto::Prestamo> copia =
+                libro_reabierto::LeePrestamo(q, a.first, QStringLiteral("PRESTAMO"), QStringLiteral("DETPREST"), Rut, Numero);
+            if (libro_reabierto::Iguales(copia, aqui) || libro_reabierto::Iguales(copia, registrado))
+                continue;
+            const QString nombre = copia->nombre.trimmed().isEmpty() ? Rut.trimmed() : copia->nombre.trimmed();
+            throw ErrorPrestamo(QStringLiteral("El préstamo %1 de %2 es otro en %3: modifíquelo en el mes actual, %4. "
+                                               "No se grabó nada.")
+                                    .arg(Numero)
+                                    .arg(nombre, a.first.mid(5), nombreMes(mesesConPago(m_carpeta).siguiente)));
+        }
+    }
+
+    // Inside the transaction, after the write: loan (Rut, Numero) in every
+    // copy as it now stands here, row and instalments in this year's order
+    // (the columns both hold); gone from them when deleted here.
+    void refleja(const QString &Rut, int Numero) const
+    {
+        for (const auto &a : m_adjuntas) {
+            for (const auto &[tabla, rut, numero] : {std::tuple{QStringLiteral("PRESTAMO"), QStringLiteral("PER_NUMRUT"),
+                                                                 QStringLiteral("PRE_NUMERO")},
+                                                      std::tuple{QStringLiteral("DETPREST"), QStringLiteral("DET_NUMRUT"),
+                                                                 QStringLiteral("DET_NUMERO")}}) {
+                db::Consulta q(m_carpeta, QStringLiteral("delete from %1.%2 where trim(%3) = :rut and %4 = :n")
+                                              .arg(a.first, tabla, rut, numero));
+                q.param(QStringLiteral("rut"), Rut.trimmed()).param(QStringLiteral("n"), Numero).ejecuta();
+                const QStringList destino = columnasEn(a.first, tabla);
+                QStringList columnas;
+                for (const QString &c : columnasEn(QStringLiteral("main"), tabla))
+                    if (esIdentificador(c) && destino.contains(c, Qt::CaseInsensitive))
+                        columnas << c;
+                const QString lista = columnas.join(QStringLiteral(", "));
+                db::Consulta i(m_carpeta, QStringLiteral("insert into %1.%2 (%3) select %3 from main.%2 where trim(%4) = :rut "
+                                                         "and %5 = :n order by rowid")
+                                              .arg(a.first, tabla, lista, rut, numero));
+                i.param(QStringLiteral("rut"), Rut.trimmed()).param(QStringLiteral("n"), Numero).ejecuta();
+            }
+        }
+    }
+
+private:
+    // The columns of `tabla` in the database under `esquema` of the transaction's connection.
+    QStringList columnasEn(const QString &esquema, const QString &tabla) const
+    {
+        db::Consulta q(m_carpeta, QStringLiteral("select name from pragma_table_info(:t, :s) order by cid"));
+        q.param(QStringLiteral("t"), tabla).param(QStringLiteral("s"), esquema);
+        QStringList r;
+        for (q.abre(); !q.eof(); q.siguiente())
+            r << q.texto(QStringLiteral("name"));
+        return r;
+    }
+
+    QString m_carpeta;
+    QString m_mes;
+    TransaccionMesAbierto::Adjuntas m_adjuntas;
+};
 
 // The company folder of a year folder ("…/EmpresaNNN/PeriodoYYYY"), where
 // its settlements are, when it holds them; empty otherwise. They are read on
@@ -617,7 +751,8 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 
     // The working month is attached: a save waits for a closing that runs
     // and is refused once it closed the month (its instalments counted).
-    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const CopiasPosteriores copias(carpetaPeriodo);
+    TransaccionMesAbierto t(carpetaPeriodo, copias.adjuntas(), MesDeTrabajoDelAnio(carpetaPeriodo));
     const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
     // A row a workstation on the earlier version set paid gets its taker
     // before a change renumbers it: its settlement's list names the old number.
@@ -637,6 +772,7 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
                        {QStringLiteral("los datos de este préstamo"), QStringLiteral("este préstamo"), {}});
     if (existe)
         exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, d.rut, numero);
+    copias.exigeIguales(d.rut, numero);
     // The employment it is granted in is the worker's in the month it is
     // typed in, whatever date the clerk gives it; a change keeps the one the
     // loan was granted in.
@@ -711,13 +847,15 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
     if (!existe)
         exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, d.rut, numero,
                                    CambioPrestamo::Nuevo);
+    copias.refleja(d.rut, numero);
     t.confirma();
     return numero;
 }
 
 void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero)
 {
-    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const CopiasPosteriores copias(carpetaPeriodo);
+    TransaccionMesAbierto t(carpetaPeriodo, copias.adjuntas(), MesDeTrabajoDelAnio(carpetaPeriodo));
     const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
     // What a workstation on the earlier version set paid is given its taker
     // first, so that a settlement it took for is seen below.
@@ -725,6 +863,7 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
     exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
     exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero,
                                CambioPrestamo::Elimina);
+    copias.exigeIguales(Rut, Numero);
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("delete FROM Prestamo"));
     q.agrega(QStringLiteral("where PER_NUMRUT = :v_rut and PRE_NUMERO = :v_num"));
@@ -735,13 +874,15 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
     q.agrega(QStringLiteral("where DET_NUMRUT=:cRut AND DET_NUMERO=:nNumPrestamo"));
     q.param(QStringLiteral("cRut"), Rut).param(QStringLiteral("nNumPrestamo"), Numero);
     q.ejecuta();
+    copias.refleja(Rut, Numero);
     t.confirma();
 }
 
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto)
 {
-    TransaccionMesAbierto t(carpetaPeriodo, {}, MesDeTrabajoDelAnio(carpetaPeriodo));
+    const CopiasPosteriores copias(carpetaPeriodo);
+    TransaccionMesAbierto t(carpetaPeriodo, copias.adjuntas(), MesDeTrabajoDelAnio(carpetaPeriodo));
     const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
     MarcaTomasSinMarca(carpetaPeriodo, QStringLiteral("main"));
     const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
@@ -766,6 +907,7 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
     // pay or its balance would no longer be the month's.
     exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero,
                                CambioPrestamo::Cuota, {Periodo});
+    copias.exigeIguales(Rut, Numero);
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));
     q.agrega(QStringLiteral("WHERE DET_NUMRUT = :v_rut "));
@@ -789,6 +931,7 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
         p.param(QStringLiteral("v_apa"), proxima).param(QStringLiteral("v_rut"), Rut).param(QStringLiteral("v_num"), Numero);
         p.ejecuta();
     }
+    copias.refleja(Rut, Numero);
     t.confirma();
     return cambiada;
 }

@@ -249,9 +249,15 @@ struct Historia {
     // "M=" the months' pays, "F=" settlements, "debe=" still owed, and
     // "prestamo=" the loans' amounts; for every loan the first three add
     // up to the last.
-    QString cuentas() const
+    QString cuentas() const { return cuentas(CarpetaPeriodo()); }
+    // The same of a year's ledger.
+    QString cuentas(int ano) const
     {
-        return uno(CarpetaPeriodo(),
+        return cuentas(carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano));
+    }
+    static QString cuentas(const QString &anio)
+    {
+        return uno(anio,
                    "select 'M=' || coalesce(sum(case when DET_TOMA like 'M:%' then DET_MONTO end), 0) || "
                    "' F=' || coalesce(sum(case when DET_TOMA like 'F:%' then DET_MONTO end), 0) || "
                    "' debe=' || coalesce(sum(case when coalesce(DET_TOMA, '') = '' then DET_MONTO end), 0) || "
@@ -346,7 +352,10 @@ private slots:
     void prestamoDelEmpleoEnQueSeIngreso();
     void prestamoDeUnEmpleoFiniquitado_data();
     void prestamoDeUnEmpleoFiniquitado();
+    void guardadoSinCambiosNoNombraOtro_data();
     void guardadoSinCambiosNoNombraOtro();
+    void cambioEnElAnoAnteriorLlegaACadaAno_data();
+    void cambioEnElAnoAnteriorLlegaACadaAno();
     void escritoPorLaVersionAnterior_data();
     void escritoPorLaVersionAnterior();
 };
@@ -1729,13 +1738,28 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
 // are, so the second is not named to be saved again (the old code named it
 // on every save). Deleted, the first gives 02/4 back to January's pay:
 // then it is named.
+void TestFiniquitos::guardadoSinCambiosNoNombraOtro_data()
+{
+    QTest::addColumn<QStringList>("pasos");
+    const QStringList pasos{"prestamo 120000 4 12/2026", "finiquito 31/12/2026", "cierra", "ingreso 2027-01-01",
+                            "finiquito 31/01/2027", "reabre 12/2026"};
+    QTest::newRow("filas de esta versión") << pasos + QStringList{"finiquito 31/12/2026"};
+    // The instalments it took were set paid by a workstation on the
+    // earlier version, without who took them: they are its own all the
+    // same, and neither the save again nor the deletion reads them
+    // otherwise (the old code read what it took before marking them, so
+    // the save named the second settlement for nothing and the deletion
+    // did not name it).
+    QTest::newRow("filas de la versión anterior") << pasos + QStringList{"sin marcas", "finiquito 31/12/2026"};
+}
+
 void TestFiniquitos::guardadoSinCambiosNoNombraOtro()
 {
+    QFETCH(QStringList, pasos);
     EntornoPrueba e;
     Historia h;
     prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
-    for (const QString &paso : {"prestamo 120000 4 12/2026", "finiquito 31/12/2026", "cierra", "ingreso 2027-01-01",
-                                "finiquito 31/01/2027", "reabre 12/2026", "finiquito 31/12/2026"}) {
+    for (const QString &paso : pasos) {
         h.paso(paso);
         if (QTest::currentTestFailed())
             return;
@@ -1745,6 +1769,98 @@ void TestFiniquitos::guardadoSinCambiosNoNombraOtro()
     h.paso("borra 31/12/2026");
     QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
     QCOMPARE(FiniquitosPorGuardar(), QStringList{"PEREZ SOTO JUAN (31/01/2027)"});
+}
+
+void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno_data()
+{
+    // Historia's steps, and what must hold after them: "cuentas yyyy t"
+    // that year's ledger (Historia::cuentas), "saldo dd/MM/yyyy n" the loan
+    // balance that settlement stored, "liquido n" the working month's pay
+    // of his. After every step each later year's ledger is the working
+    // year's, and no loan is said to be changed in another year.
+    QTest::addColumn<QStringList>("pasos");
+    // PEREZ earns 300,000 (AFP 11.44 %, FONASA 7 %, insurance 0.6 %): a
+    // whole month nets 300,000 - 34,320 - 21,000 - 1,800 = 242,880; 20 days
+    // 200,000 - 22,880 - 14,000 - 1,200 = 161,920.
+    //
+    // 90,000 in 3 from 12/2026, settled on 20/12/2026: the final pay
+    // deducts 01/3, 161,920 - 30,000 = 131,920; the settlement takes 02/3
+    // and 03/3, 60,000. December closed; reopened from January 2027: the
+    // settlement deleted, the loan changed to 120,000 in 4 (01/4 the
+    // 30,000 paid, 90,000 left in three of 30,000 from 01/2027), the
+    // settlement saved again: it takes 02/4-04/4, 90,000. The old code
+    // left 2027 at 90,000 in 3, read its 60,000 for the settlement and
+    // called the change 2027's. 30,000 + 90,000 + 0 = 120,000 in both years.
+    QTest::newRow("cambiado")
+        << QStringList{"prestamo 90000 3 12/2026", "finiquito 20/12/2026", "saldo 20/12/2026 60000", "liquido 131920", "cierra",
+                       "reabre 12/2026", "borra 20/12/2026", "cambia 120000 4", "finiquito 20/12/2026",
+                       "saldo 20/12/2026 90000", "liquido 131920", "vuelve",
+                       "cuentas 2026 M=30000 F=90000 debe=0 prestamo=120000",
+                       "cuentas 2027 M=30000 F=90000 debe=0 prestamo=120000"};
+    // 300,000 in 3 (100,000 each) from 12/2026, settled on 31/12/2026:
+    // the final pay deducts 01/3, 242,880 - 100,000 = 142,880; it takes
+    // 200,000. Lowered to 240,000 in 3: 140,000 left in two of 70,000,
+    // which the settlement saved again takes. The old code kept 300,000
+    // in 2027: 60,000 more than the loan collected.
+    // 100,000 + 140,000 + 0 = 240,000 in both years.
+    QTest::newRow("rebajado")
+        << QStringList{"prestamo 300000 3 12/2026", "finiquito 31/12/2026", "saldo 31/12/2026 200000", "cierra",
+                       "reabre 12/2026", "borra 31/12/2026", "cambia 240000 3", "finiquito 31/12/2026",
+                       "saldo 31/12/2026 140000", "liquido 142880", "vuelve",
+                       "cuentas 2026 M=100000 F=140000 debe=0 prestamo=240000",
+                       "cuentas 2027 M=100000 F=140000 debe=0 prestamo=240000"};
+    // The first history, the loan deleted instead: the settlement saved
+    // again takes nothing (balance 0) and stores 161,920. The old code
+    // kept the loan in 2027 with 60,000 owed; hired again on 01/01/2027
+    // he netted 242,880 - 30,000 = 212,880. Gone from both years, January
+    // nets 242,880.
+    QTest::newRow("eliminado")
+        << QStringList{"prestamo 90000 3 12/2026", "finiquito 20/12/2026", "cierra", "reabre 12/2026", "borra 20/12/2026",
+                       "elimina", "finiquito 20/12/2026", "saldo 20/12/2026 0", "liquido 161920", "vuelve",
+                       "cuentas 2026 M=0 F=0 debe=0 prestamo=0", "cuentas 2027 M=0 F=0 debe=0 prestamo=0",
+                       "ingreso 2027-01-01", "liquido 242880"};
+    // No settlement: 03/3 moved from 02/2027 to 03/2027 in reopened
+    // December is in 2027's ledger at once (the old code left it there
+    // until the way back). 30,000 + 0 + 60,000 = 90,000.
+    QTest::newRow("cuota movida")
+        << QStringList{"prestamo 90000 3 12/2026", "cierra", "reabre 12/2026", "cuota 03/3 03/2027 30000", "vuelve",
+                       "cuentas 2026 M=30000 F=0 debe=60000 prestamo=90000",
+                       "cuentas 2027 M=30000 F=0 debe=60000 prestamo=90000"};
+}
+
+// A loan written in a reopened month of an earlier year, as the refusals
+// of the later year send the clerk there (a change, a deletion, an
+// instalment moved, a settlement deleted and saved again), is written in
+// every later year's ledger in the same step: the settlement reads the
+// loan as it now is, the way back has nothing to reconcile, and every
+// year's ledger keeps pays + settlements + owed = loan.
+void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno()
+{
+    QFETCH(QStringList, pasos);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : pasos) {
+        const QString que = paso.section(' ', 0, 0);
+        if (que == QLatin1String("liquido")) {
+            QVERIFY2(h.liquido() == paso.section(' ', 1).toLongLong(), qPrintable(paso + ": " + QString::number(h.liquido())));
+        } else if (que == QLatin1String("saldo")) {
+            QCOMPARE(h.saldoFiniquito(Historia::fecha(paso.section(' ', 1, 1))), paso.section(' ', 2).toLongLong());
+        } else if (que == QLatin1String("cuentas")) {
+            QCOMPARE(h.cuentas(paso.section(' ', 1, 1).toInt()), paso.section(' ', 2));
+        } else {
+            h.paso(paso);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+        }
+        for (int ano = estado::Periodo.AnoNum + 1; ano <= 2028; ++ano)
+            if (db::existeTabla(carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano),
+                                QStringLiteral("DETPREST")))
+                QVERIFY2(h.libro(ano) == h.libro(estado::Periodo.AnoNum),
+                         qPrintable(paso + ": " + h.libro(ano) + " / " + h.libro(estado::Periodo.AnoNum)));
+        QVERIFY2(PrestamosCambiadosEnOtroAno(CarpetaPeriodo()).isEmpty(), qPrintable(paso));
+    }
 }
 
 void TestFiniquitos::escritoPorLaVersionAnterior_data()

@@ -116,6 +116,51 @@ QStringList filasCuotas(const QString &carpeta)
     return r;
 }
 
+// 90,000 in 3 from November 2026 in year folder `anio`, November's and
+// December's instalments paid; December's closing copies the ledger into
+// 2027 (whose folder it gives), then December is reopened from January
+// 2027, recording the year's ledger as it finds it. The working month is
+// December 2026.
+QString diciembreReabierto(const QString &anio)
+{
+    if (GuardaPrestamo(anio, datosDesde(90000, 3, "11/2026")) != 1)
+        qFatal("the loan was not saved as 1");
+    ejecuta(anio, "update detprest set DET_PAGADO = 'SI', DET_TOMA = 'M:' || DET_FECHA where DET_CUOTA in ('01/3', '02/3')");
+    ejecuta(anio, "update prestamo set PRE_PAGADO = 2");
+    const QString siguiente = trabajaEn("01/2027");
+    for (const char *tabla : {"PRESTAMO", "DETPREST"})
+        db::copiaTabla(anio, siguiente, tabla);
+    trabajaEn("12/2026");
+    QDir().mkpath(CarpetaMes());
+    CreaTablasMensuales(CarpetaMes());
+    {
+        db::Transaccion t(CarpetaMes(), {{"anio", anio}});
+        db::Consulta q(CarpetaMes());
+        libro_reabierto::Registra(q, "main", "anio");
+        t.confirma();
+    }
+    db::Consulta(CarpetaMes(), "DETACH DATABASE anio").ejecuta();
+    return siguiente;
+}
+
+// The loans of a year's ledger, every column of each row and of its
+// instalments, in table order.
+QString libroEntero(const QString &carpeta)
+{
+    QStringList r;
+    for (const char *sql : {"select * from PRESTAMO order by PER_NUMRUT, PRE_NUMERO, rowid",
+                            "select * from DETPREST order by DET_NUMRUT, DET_NUMERO, rowid"}) {
+        db::Consulta q(carpeta, QString::fromLatin1(sql));
+        for (q.abre(); !q.eof(); q.siguiente()) {
+            QStringList f;
+            for (const QString &c : q.campos())
+                f << c + QLatin1Char('=') + q.campo(c).toString();
+            r << f.join(QLatin1Char(' '));
+        }
+    }
+    return r.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestPrestamos : public QObject {
@@ -135,6 +180,8 @@ private slots:
     void eliminaPrestamoYCuotas();
     void cambiadoEnElAnoSiguiente_data();
     void cambiadoEnElAnoSiguiente();
+    void cambioDelAnoReabiertoEnCadaAno_data();
+    void cambioDelAnoReabiertoEnCadaAno();
     void modificaUnaCuota();
     void cuotaMovidaSoloAMesConPago_data();
     void cuotaMovidaSoloAMesConPago();
@@ -636,24 +683,7 @@ void TestPrestamos::cambiadoEnElAnoSiguiente()
     QFETCH(QList<double>, totales);
     AnoPrueba a;
     const QString anio = trabajaEn("11/2026");
-    QCOMPARE(GuardaPrestamo(anio, datosDesde(90000, 3, "11/2026")), 1);
-    ejecuta(anio, "update detprest set DET_PAGADO = 'SI' where DET_CUOTA in ('01/3', '02/3')");
-    ejecuta(anio, "update prestamo set PRE_PAGADO = 2");
-    // December's closing: the ledger copied into 2027; then December
-    // reopened, recording the year's ledger as it found it.
-    const QString siguiente = trabajaEn("01/2027");
-    for (const char *tabla : {"PRESTAMO", "DETPREST"})
-        db::copiaTabla(anio, siguiente, tabla);
-    trabajaEn("12/2026");
-    QDir().mkpath(CarpetaMes());
-    CreaTablasMensuales(CarpetaMes());
-    {
-        db::Transaccion t(CarpetaMes(), {{"anio", anio}});
-        db::Consulta q(CarpetaMes());
-        libro_reabierto::Registra(q, "main", "anio");
-        t.confirma();
-    }
-    db::Consulta(CarpetaMes(), "DETACH DATABASE anio").ejecuta();
+    const QString siguiente = diciembreReabierto(anio);
 
     trabajaEn("01/2027");
     if (cambio == "paga")
@@ -684,6 +714,96 @@ void TestPrestamos::cambiadoEnElAnoSiguiente()
         QCOMPARE(p.totales.impago, totales.at(1));
     }
     QVERIFY_THROWS_EXCEPTION(ErrorPrestamo, EliminaPrestamo(anio, "01234567-8", 1));
+}
+
+void TestPrestamos::cambioDelAnoReabiertoEnCadaAno_data()
+{
+    QTest::addColumn<QString>("cambio");        // what reopened December does
+    QTest::addColumn<QStringList>("cuotas");    // loan 1's instalments in 2027 after it
+    QTest::addColumn<bool>("rechazado");
+    // 90,000 in 3 from 11/2026, 01/3 and 02/3 paid: 30,000 each.
+    // 120,000 in 4: the paid two become 01/4 and 02/4, the 60,000 left is
+    // owed in two of 30,000 from January.
+    QTest::newRow("cambiado") << "cambia"
+                              << QStringList{"01/4 11/2026 30000 SI", "02/4 12/2026 30000 SI", "03/4 01/2027 30000 NO",
+                                             "04/4 02/2027 30000 NO"}
+                              << false;
+    QTest::newRow("glosa") << "glosa"
+                           << QStringList{"01/3 11/2026 30000 SI", "02/3 12/2026 30000 SI", "03/3 01/2027 30000 NO"} << false;
+    QTest::newRow("cuota movida") << "cuota"
+                                  << QStringList{"01/3 11/2026 30000 SI", "02/3 12/2026 30000 SI", "03/3 02/2027 30000 NO"}
+                                  << false;
+    QTest::newRow("eliminado") << "elimina" << QStringList() << false;
+    QTest::newRow("nuevo") << "nuevo"
+                           << QStringList{"01/3 11/2026 30000 SI", "02/3 12/2026 30000 SI", "03/3 01/2027 30000 NO"} << false;
+    // January typed loan 2 of its own, which December never held: a
+    // deletion of it in December does not reach it.
+    QTest::newRow("otro préstamo de 2027") << "elimina 2"
+                                           << QStringList{"01/3 11/2026 30000 SI", "02/3 12/2026 30000 SI",
+                                                          "03/3 01/2027 30000 NO"}
+                                           << true;
+    // Nine later years hold copies, more than one transaction attaches:
+    // refused whole rather than left half-written.
+    QTest::newRow("nueve años siguientes") << "cambia 2035"
+                                           << QStringList{"01/3 11/2026 30000 SI", "02/3 12/2026 30000 SI",
+                                                          "03/3 01/2027 30000 NO"}
+                                           << true;
+}
+
+// A write of a loan in a reopened month of an earlier year reaches every
+// later year's copy of the ledger in its own transaction: each year then
+// holds the loan as the reopened one does, and the list says of no loan
+// that a later year changed it. One the later copies cannot take is
+// refused, changing nothing.
+void TestPrestamos::cambioDelAnoReabiertoEnCadaAno()
+{
+    QFETCH(QString, cambio);
+    QFETCH(QStringList, cuotas);
+    QFETCH(bool, rechazado);
+    AnoPrueba a;
+    const QString anio = trabajaEn("11/2026");
+    const QString siguiente = diciembreReabierto(anio);
+    if (cambio == "elimina 2")
+        ejecuta(siguiente, "insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_MONTO, PRE_CUOTAS) values ('01234567-8', 2, 40000, 2)");
+    if (cambio == "cambia 2035")
+        for (int ano = 2028; ano <= 2035; ++ano) {
+            const QString carpeta = carpetaEmpresaDe("001") + QStringLiteral("/Periodo%1").arg(ano);
+            QDir().mkpath(carpeta);
+            for (const char *tabla : {"PRESTAMO", "DETPREST"})
+                db::copiaTabla(siguiente, carpeta, tabla);
+        }
+    const QString antes = libroEntero(anio);
+    const QString copiaAntes = libroEntero(siguiente);
+    try {
+        if (cambio.startsWith("cambia")) {
+            DatosPrestamo d = datosDesde(120000, 4, "11/2026");
+            d.numero = 1;
+            GuardaPrestamo(anio, d);
+        } else if (cambio == "glosa") {
+            DatosPrestamo d = datosDesde(90000, 3, "11/2026");
+            d.numero = 1;
+            d.glosa = QStringLiteral("otra glosa");
+            GuardaPrestamo(anio, d);
+        } else if (cambio == "cuota") {
+            QVERIFY(ModificaCuotaPrestamo(anio, "01234567-8", 1, "03/3", "02/2027", 30000));
+        } else if (cambio == "elimina") {
+            EliminaPrestamo(anio, "01234567-8", 1);
+        } else if (cambio == "elimina 2") {
+            EliminaPrestamo(anio, "01234567-8", 2);
+        } else if (cambio == "nuevo") {
+            QCOMPARE(GuardaPrestamo(anio, datosDesde(20000, 2, "12/2026")), 2);
+        }
+        QVERIFY(!rechazado);
+    } catch (const ErrorPrestamo &e) {
+        QVERIFY2(rechazado, qPrintable(e.texto));
+        QVERIFY2(e.texto.contains("No se grabó nada."), qPrintable(e.texto));
+        QCOMPARE(libroEntero(anio), antes);
+        QCOMPARE(libroEntero(siguiente), copiaAntes);
+    }
+    QCOMPARE(filasCuotas(siguiente), cuotas);
+    if (!rechazado)
+        QCOMPARE(libroEntero(siguiente), libroEntero(anio));
+    QVERIFY(PrestamosCambiadosEnOtroAno(anio).isEmpty());
 }
 
 void TestPrestamos::modificaUnaCuota()
