@@ -13,6 +13,7 @@
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "payroll/calculo_pago.h"
+#include "support/filas_prueba.h"
 #include "support/textos_caben.h"
 
 #include <QtTest>
@@ -1854,11 +1855,12 @@ void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno()
                 return;
             QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
         }
-        for (int ano = estado::Periodo.AnoNum + 1; ano <= 2028; ++ano)
-            if (db::existeTabla(carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano),
-                                QStringLiteral("DETPREST")))
-                QVERIFY2(h.libro(ano) == h.libro(estado::Periodo.AnoNum),
+        for (int ano = estado::Periodo.AnoNum + 1; ano <= 2028; ++ano) {
+            const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano);
+            if (db::existeTabla(anio, QStringLiteral("DETPREST")))
+                QVERIFY2(LibroPrestamosEntero(anio) == LibroPrestamosEntero(CarpetaPeriodo()),
                          qPrintable(paso + ": " + h.libro(ano) + " / " + h.libro(estado::Periodo.AnoNum)));
+        }
         QVERIFY2(PrestamosCambiadosEnOtroAno(CarpetaPeriodo()).isEmpty(), qPrintable(paso));
     }
 }

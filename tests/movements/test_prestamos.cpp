@@ -10,6 +10,7 @@
 #include "platform/report/fuentes.h"
 #include "support/cifras_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/filas_prueba.h"
 #include "support/textos_caben.h"
 
 #include <QtTest>
@@ -141,24 +142,6 @@ QString diciembreReabierto(const QString &anio)
     }
     db::Consulta(CarpetaMes(), "DETACH DATABASE anio").ejecuta();
     return siguiente;
-}
-
-// The loans of a year's ledger, every column of each row and of its
-// instalments, in table order.
-QString libroEntero(const QString &carpeta)
-{
-    QStringList r;
-    for (const char *sql : {"select * from PRESTAMO order by PER_NUMRUT, PRE_NUMERO, rowid",
-                            "select * from DETPREST order by DET_NUMRUT, DET_NUMERO, rowid"}) {
-        db::Consulta q(carpeta, QString::fromLatin1(sql));
-        for (q.abre(); !q.eof(); q.siguiente()) {
-            QStringList f;
-            for (const QString &c : q.campos())
-                f << c + QLatin1Char('=') + q.campo(c).toString();
-            r << f.join(QLatin1Char(' '));
-        }
-    }
-    return r.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -772,8 +755,8 @@ void TestPrestamos::cambioDelAnoReabiertoEnCadaAno()
             for (const char *tabla : {"PRESTAMO", "DETPREST"})
                 db::copiaTabla(siguiente, carpeta, tabla);
         }
-    const QString antes = libroEntero(anio);
-    const QString copiaAntes = libroEntero(siguiente);
+    const QString antes = LibroPrestamosEntero(anio);
+    const QString copiaAntes = LibroPrestamosEntero(siguiente);
     try {
         if (cambio.startsWith("cambia")) {
             DatosPrestamo d = datosDesde(120000, 4, "11/2026");
@@ -797,12 +780,12 @@ void TestPrestamos::cambioDelAnoReabiertoEnCadaAno()
     } catch (const ErrorPrestamo &e) {
         QVERIFY2(rechazado, qPrintable(e.texto));
         QVERIFY2(e.texto.contains("No se grabó nada."), qPrintable(e.texto));
-        QCOMPARE(libroEntero(anio), antes);
-        QCOMPARE(libroEntero(siguiente), copiaAntes);
+        QCOMPARE(LibroPrestamosEntero(anio), antes);
+        QCOMPARE(LibroPrestamosEntero(siguiente), copiaAntes);
     }
     QCOMPARE(filasCuotas(siguiente), cuotas);
     if (!rechazado)
-        QCOMPARE(libroEntero(siguiente), libroEntero(anio));
+        QCOMPARE(LibroPrestamosEntero(siguiente), LibroPrestamosEntero(anio));
     QVERIFY(PrestamosCambiadosEnOtroAno(anio).isEmpty());
 }
 

@@ -40,3 +40,19 @@ qlonglong FilaMovimientoPrueba(const QString &carpeta, const QString &rut, const
     q.param(QStringLiteral("r"), rut).param(QStringLiteral("c"), codigo).param(QStringLiteral("d"), fecha).abre();
     return q.entero(QStringLiteral("f"));
 }
+
+QString LibroPrestamosEntero(const QString &carpetaPeriodo)
+{
+    QStringList r;
+    for (const char *sql : {"select * from PRESTAMO order by PER_NUMRUT, PRE_NUMERO, rowid",
+                            "select * from DETPREST order by DET_NUMRUT, DET_NUMERO, rowid"}) {
+        db::Consulta q(carpetaPeriodo, QString::fromLatin1(sql));
+        for (q.abre(); !q.eof(); q.siguiente()) {
+            QStringList f;
+            for (const QString &c : q.campos())
+                f << c + QLatin1Char('=') + q.campo(c).toString();
+            r << f.join(QLatin1Char(' '));
+        }
+    }
+    return r.join(QLatin1Char('\n'));
+}

@@ -16,3 +16,8 @@ void agregaTramosImpuesto(QVariantMap &fijos);
 // month folder `carpeta` (the row a clerk chooses on the entry screen); -1
 // when there is none.
 qlonglong FilaMovimientoPrueba(const QString &carpeta, const QString &rut, const QString &codigo, const QString &fecha);
+
+// Every column of every loan and instalment of a year folder's ledger
+// (`PRESTAMO`, `DETPREST`), one line a row, in the order of worker, loan
+// and table: two years' copies of the ledger compared whole.
+QString LibroPrestamosEntero(const QString &carpetaPeriodo);
