@@ -1820,6 +1820,14 @@ void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno_data()
                        "elimina", "finiquito 20/12/2026", "saldo 20/12/2026 0", "liquido 161920", "vuelve",
                        "cuentas 2026 M=0 F=0 debe=0 prestamo=0", "cuentas 2027 M=0 F=0 debe=0 prestamo=0",
                        "ingreso 2027-01-01", "liquido 242880"};
+    // A loan of 60,000 in 2 typed in reopened December: December's pay
+    // deducts 01/2, 242,880 - 30,000 = 212,880, and closing it again sets
+    // 01/2 paid in 2027's copy too (the copy the typing wrote is the run's
+    // own, never a later year's). 30,000 + 0 + 30,000 = 60,000.
+    QTest::newRow("nuevo en el mes reabierto")
+        << QStringList{"cierra", "reabre 12/2026", "prestamo 60000 2 12/2026", "liquido 212880", "vuelve",
+                       "cuentas 2026 M=30000 F=0 debe=30000 prestamo=60000",
+                       "cuentas 2027 M=30000 F=0 debe=30000 prestamo=60000"};
     // No settlement: 03/3 moved from 02/2027 to 03/2027 in reopened
     // December is in 2027's ledger at once (the old code left it there
     // until the way back). 30,000 + 0 + 60,000 = 90,000.
