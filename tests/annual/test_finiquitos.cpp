@@ -210,6 +210,31 @@ struct Historia {
         }
     }
 
+    // A step that must be accepted, or a check of what must hold after the
+    // steps before it: "liquido n" the working month's pay of his; "saldo
+    // dd/MM/yyyy n" the loan balance that settlement stored; "libro yyyy t"
+    // that year's ledger (libro); "cuentas yyyy t" its sums (cuentas);
+    // "empleo yyyy yyyy-MM-dd" the employment its loan records.
+    void sigue(const QString &paso)
+    {
+        const QString que = paso.section(' ', 0, 0);
+        const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo") + paso.section(' ', 1, 1);
+        if (que == QLatin1String("liquido")) {
+            QVERIFY2(liquido() == paso.section(' ', 1).toLongLong(), qPrintable(paso + ": " + QString::number(liquido())));
+        } else if (que == QLatin1String("saldo")) {
+            QCOMPARE(saldoFiniquito(fecha(paso.section(' ', 1, 1))), paso.section(' ', 2).toLongLong());
+        } else if (que == QLatin1String("libro")) {
+            QCOMPARE(libro(paso.section(' ', 1, 1).toInt()), paso.section(' ', 2));
+        } else if (que == QLatin1String("cuentas")) {
+            QCOMPARE(cuentas(anio), paso.section(' ', 2));
+        } else if (que == QLatin1String("empleo")) {
+            QCOMPARE(uno(anio, "select PRE_INGRESO from PRESTAMO"), paso.section(' ', 2));
+        } else {
+            this->paso(paso);
+            QVERIFY2(fallo.isEmpty(), qPrintable(paso + ": " + fallo));
+        }
+    }
+
     // His retirement date in a month as stored ("" none, "-" not in it).
     QString retiro(int ano, int mes) const
     {
@@ -251,11 +276,7 @@ struct Historia {
     // "prestamo=" the loans' amounts; for every loan the first three add
     // up to the last.
     QString cuentas() const { return cuentas(CarpetaPeriodo()); }
-    // The same of a year's ledger.
-    QString cuentas(int ano) const
-    {
-        return cuentas(carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano));
-    }
+    // The same of a year folder's ledger.
     static QString cuentas(const QString &anio)
     {
         return uno(anio,
@@ -1774,11 +1795,9 @@ void TestFiniquitos::guardadoSinCambiosNoNombraOtro()
 
 void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno_data()
 {
-    // Historia's steps, and what must hold after them: "cuentas yyyy t"
-    // that year's ledger (Historia::cuentas), "saldo dd/MM/yyyy n" the loan
-    // balance that settlement stored, "liquido n" the working month's pay
-    // of his. After every step each later year's ledger is the working
-    // year's, and no loan is said to be changed in another year.
+    // Historia's steps and checks (Historia::sigue). After every step each
+    // later year's ledger is the working year's, and no loan is said to be
+    // changed in another year.
     QTest::addColumn<QStringList>("pasos");
     // PEREZ earns 300,000 (AFP 11.44 %, FONASA 7 %, insurance 0.6 %): a
     // whole month nets 300,000 - 34,320 - 21,000 - 1,800 = 242,880; 20 days
@@ -1850,19 +1869,9 @@ void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno()
     Historia h;
     prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
     for (const QString &paso : pasos) {
-        const QString que = paso.section(' ', 0, 0);
-        if (que == QLatin1String("liquido")) {
-            QVERIFY2(h.liquido() == paso.section(' ', 1).toLongLong(), qPrintable(paso + ": " + QString::number(h.liquido())));
-        } else if (que == QLatin1String("saldo")) {
-            QCOMPARE(h.saldoFiniquito(Historia::fecha(paso.section(' ', 1, 1))), paso.section(' ', 2).toLongLong());
-        } else if (que == QLatin1String("cuentas")) {
-            QCOMPARE(h.cuentas(paso.section(' ', 1, 1).toInt()), paso.section(' ', 2));
-        } else {
-            h.paso(paso);
-            if (QTest::currentTestFailed())
-                return;
-            QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
-        }
+        h.sigue(paso);
+        if (QTest::currentTestFailed())
+            return;
         for (int ano = estado::Periodo.AnoNum + 1; ano <= 2028; ++ano) {
             const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo%1").arg(ano);
             if (db::existeTabla(anio, QStringLiteral("DETPREST")))
@@ -1876,10 +1885,7 @@ void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno()
 void TestFiniquitos::escritoPorLaVersionAnterior_data()
 {
     QTest::addColumn<QString>("inicio");      // the company's first month, "MM/yyyy"
-    // Historia's steps, and what must hold after them: "liquido n" the
-    // working month's pay of his; "saldo dd/MM/yyyy n" the loan balance
-    // that settlement stored; "libro yyyy t" that year's ledger (Historia::libro);
-    // "empleo yyyy yyyy-MM-dd" the employment its loan records.
+    // Historia's steps, and what must hold after them (Historia::sigue).
     QTest::addColumn<QStringList>("pasos");
     // PEREZ earns 300,000 (hired 01/01/2000); a whole month pays 300,000 less
     // AFP 11.44 % (34,320), FONASA 7 % (21,000) and unemployment insurance
@@ -1948,22 +1954,9 @@ void TestFiniquitos::escritoPorLaVersionAnterior()
     const QDate primero = QDate::fromString(QStringLiteral("01/") + inicio, QStringLiteral("dd/MM/yyyy"));
     prueba_cierre::creaEmpresa(e, primero.year(), primero.month(), {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
     for (const QString &paso : pasos) {
-        const QString que = paso.section(' ', 0, 0);
-        if (que == QLatin1String("liquido")) {
-            QVERIFY2(h.liquido() == paso.section(' ', 1).toLongLong(), qPrintable(paso + ": " + QString::number(h.liquido())));
-        } else if (que == QLatin1String("saldo")) {
-            QCOMPARE(h.saldoFiniquito(Historia::fecha(paso.section(' ', 1, 1))), paso.section(' ', 2).toLongLong());
-        } else if (que == QLatin1String("libro")) {
-            QCOMPARE(h.libro(paso.section(' ', 1, 1).toInt()), paso.section(' ', 2));
-        } else if (que == QLatin1String("empleo")) {
-            const QString anio = carpetaEmpresaDe(QStringLiteral("001")) + QStringLiteral("/Periodo") + paso.section(' ', 1, 1);
-            QCOMPARE(uno(anio, "select PRE_INGRESO from PRESTAMO"), paso.section(' ', 2));
-        } else {
-            h.paso(paso);
-            if (QTest::currentTestFailed())
-                return;
-            QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
-        }
+        h.sigue(paso);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
