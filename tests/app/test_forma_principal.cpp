@@ -1616,6 +1616,7 @@ void TestFormaPrincipal::versionDeLaCarpetaDeDatos()
         QCOMPARE(huellasDelArbol(e.carpeta()), antes);
         return;
     }
+    QVERIFY(db::existeTabla(e.carpeta(), "version_programa"));
     db::Consulta q(e.carpeta(), "select minima from version_programa");
     q.abre();
     QCOMPARE(q.entero("minima"), qint64(actualiza::VersionPrograma));
