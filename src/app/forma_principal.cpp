@@ -4,6 +4,7 @@
 #include "app/ganchos_inicio.h"
 #include "app/menu_principal.h"
 #include "closing/cierre_mes.h"
+#include "core/actualiza_tablas.h"
 #include "core/bases_escritas.h"
 #include "contribution_forms/inp_preimpreso.h"
 #include "core/carpetas.h"
@@ -337,6 +338,10 @@ void TFormaPrincipal::PasosCreacion()
     // users table that cannot be read must not become an empty one (no
     // login, every right).
     ExigeBaseEscritaSana(estado::CarpetaDatos);
+    // A data folder a later version has written is left as it is: this one
+    // would write it without that version's checks.
+    if (const QString rechazo = actualiza::VersionRechazada(); !rechazo.isEmpty())
+        throw db::ErrorBaseDatos(rechazo);
     usuarios::LoginRequerido();
 
     // Older tables are brought up to date first; the upgrade may end the run.
@@ -363,6 +368,11 @@ void TFormaPrincipal::PasosCreacion()
         w->setVisible(estado::TrabajaEnRed);
 
     inicio::AseguraFechaInstalacion();
+    // From here on an earlier version is refused this folder. After the
+    // table update (declined, it leaves everything as it was) and the
+    // installation date (a folder that cannot be written is named by it).
+    if (estado::AccesoPermitido)
+        actualiza::MarcaVersionPrograma();
 
     if (estado::TrabajaEnRed) {
         const ini::ArchivoIni net(estado::CarpetaDatos + NombreEquipo() + QStringLiteral(".Net"));

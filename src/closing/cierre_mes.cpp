@@ -1859,6 +1859,23 @@ bool codigoDeEmpresa(const QString &codigo)
     return codigoValido.match(codigo).hasMatch();
 }
 
+// The month the company records reopened ([Reapertura]) when a way back or a
+// closing again of it stopped after its closing mark committed and before
+// Empresa.cfg was written: [Cierres] still shows it open and it holds both
+// marks. Read whatever [Periodo] says: a screen of an older workstation may
+// have moved the period off the reopened month, and the way back must still
+// be finished.
+std::optional<RPeriodo> vueltaCortada(const QString &codigo)
+{
+    const std::optional<RPeriodo> r = MesDeReapertura(codigo);
+    if (!r || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(r->AnoNum, r->MesNum))
+        return std::nullopt;
+    const QString carpeta = carpetaMesDe(codigo, r->AnoNum, r->MesNum);
+    const bool ambas = HayMarcaCierre(carpeta, *r) && HayMarcaReapertura(carpeta, *r);
+    db::cierraConexionesBajo(carpeta);
+    return ambas ? r : std::nullopt;
+}
+
 } // namespace
 
 bool CompletaCierrePendiente(const QString &codigo)
@@ -1866,6 +1883,8 @@ bool CompletaCierrePendiente(const QString &codigo)
     if (!codigoDeEmpresa(codigo))
         return false;
     const std::optional<RPeriodo> p = periodoRegistrado(codigo);
+    if (const std::optional<RPeriodo> r = vueltaCortada(codigo); r && !(p && *p == *r))
+        return TerminaMesConAmbasMarcas(codigo, *r);
     if (!p || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(p->AnoNum, p->MesNum)
         || !HayMarcaCierre(carpetaMesDe(codigo, p->AnoNum, p->MesNum), *p))
         return false;
@@ -1916,7 +1935,7 @@ bool HayCierrePendiente(const QString &codigo)
         // mark (ReconstruyeCierres, CompletaCierrePendiente), and a month
         // whose reopening mark a stop left (TerminaMarcaPendiente).
         const bool hay = !trabajo || !MesesConMarcaCierre(codigo, mesesAMirar(c, trabajo)).isEmpty()
-                         || MesConMarcaPendiente(codigo).has_value();
+                         || MesConMarcaPendiente(codigo).has_value() || vueltaCortada(codigo).has_value();
         db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
         return hay;
     } catch (const db::ErrorBaseDatos &) {

@@ -70,7 +70,10 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
 // marker is in the working month) while its Empresa.cfg still shows that
 // month open: the program stopped between the two. The configuration files
 // are copied, the month marked closed and the period moved, as the closing
-// would have. Returns whether there was one to finish.
+// would have. So is a way back (or a closing again) of the month the company
+// records reopened that stopped after that month's closing mark, whatever
+// month [Periodo] names (TerminaMesConAmbasMarcas). Returns whether there was
+// one to finish.
 bool CompletaCierrePendiente(const QString &codigo);
 // Puts back in Empresa.cfg every month of company `codigo` whose folder holds
 // its closing mark but which the file does not show closed (a lost or

@@ -38,6 +38,8 @@ const QString kTablaArbol = QStringLiteral("version_arbol");
 // In the data folder: each folder a start found current, by its path below
 // the data folder, with what its database file was then.
 const QString kTablaVistas = QStringLiteral("carpetas_al_dia");
+// In the data folder: the lowest program version that may write the tree.
+const QString kTablaPrograma = QStringLiteral("version_programa");
 
 // One change a folder may need. Table and column names come only from the
 // lists below.
@@ -644,6 +646,103 @@ int ActualizaCarpeta(const QString &carpeta, Nivel nivel)
     return hechos;
 }
 
+namespace {
+
+// The data folder's mark as its writer keeps it: one row, the version a
+// whole number. `legible` false for anything else, `vista` says what was found.
+struct MarcaPrograma {
+    bool hay = false;
+    bool legible = true;
+    int minima = 0;
+    QString vista;
+};
+
+MarcaPrograma leeMarcaPrograma()
+{
+    MarcaPrograma m;
+    const QString datos = estado::CarpetaDatos;
+    if (!tieneBase(datos) || !db::existeTabla(datos, kTablaPrograma))
+        return m;
+    m.hay = true;
+    if (!db::columnasTabla(datos, kTablaPrograma).contains(QStringLiteral("minima"), Qt::CaseInsensitive)) {
+        m.legible = false;
+        m.vista = QStringLiteral("la tabla no tiene la columna minima");
+        return m;
+    }
+    db::Consulta q(datos, QStringLiteral("select typeof(minima) as tipo, minima from version_programa"));
+    q.abre();
+    int filas = 0;
+    QString tipo;
+    for (; !q.eof(); q.siguiente()) {
+        ++filas;
+        tipo = q.texto(QStringLiteral("tipo"));
+        m.vista = q.texto(QStringLiteral("minima"));
+        if (tipo == QLatin1String("integer"))
+            m.minima = int(std::clamp<qint64>(q.entero(QStringLiteral("minima")), -1, 1000000));
+    }
+    if (filas != 1) {
+        m.legible = false;
+        m.vista = QStringLiteral("%1 filas").arg(filas);
+    } else if (tipo != QLatin1String("integer") || m.minima < 1 || m.minima >= 1000000) {
+        m.legible = false;
+        m.vista = QStringLiteral("\"") + m.vista + QStringLiteral("\"");
+    }
+    return m;
+}
+
+QString textoRechazo(const MarcaPrograma &m)
+{
+    const QString carpeta = QDir::toNativeSeparators(QDir(estado::CarpetaDatos).absolutePath());
+    const QString nada = QStringLiteral("\rNo se modificó nada en la carpeta.");
+    if (!m.legible)
+        return QStringLiteral("La carpeta de datos ") + carpeta
+             + QStringLiteral(" registra qué versión del programa puede trabajar en ella de una forma que esta versión (")
+             + QString::number(VersionPrograma) + QStringLiteral(") no reconoce (tabla version_programa de tablas.sqlite: ")
+             + m.vista
+             + QStringLiteral(").\rPuede haberla registrado una versión posterior: instale en este equipo la versión más "
+                              "reciente del programa, la misma que usan los demás equipos que comparten esta carpeta.")
+             + nada;
+    return QStringLiteral("La carpeta de datos ") + carpeta + QStringLiteral(" fue actualizada por la versión ")
+         + QString::number(m.minima) + QStringLiteral(" del programa, y este equipo tiene la versión ")
+         + QString::number(VersionPrograma)
+         + QStringLiteral(": una versión anterior no trabaja en ella, porque grabaría sin las reglas de la nueva.\r"
+                          "Instale en este equipo la versión ")
+         + QString::number(m.minima)
+         + QStringLiteral(" del programa (o una posterior), la misma que usan los demás equipos que comparten esta carpeta.")
+         + nada;
+}
+
+bool rechaza(const MarcaPrograma &m) { return m.hay && (!m.legible || m.minima > VersionPrograma); }
+
+} // namespace
+
+QString VersionRechazada()
+{
+    const MarcaPrograma m = leeMarcaPrograma();
+    return rechaza(m) ? textoRechazo(m) : QString();
+}
+
+void MarcaVersionPrograma()
+{
+    const QString datos = estado::CarpetaDatos;
+    if (const MarcaPrograma m = leeMarcaPrograma(); m.hay && m.legible && m.minima == VersionPrograma)
+        return;
+    ExigeBaseEscritaSana(datos);
+    db::Transaccion t(datos);
+    // Read again holding the write lock: a later version may have marked
+    // the folder since this start looked.
+    const MarcaPrograma m = leeMarcaPrograma();
+    if (rechaza(m))
+        throw db::ErrorBaseDatos(textoRechazo(m));
+    if (m.hay && m.minima == VersionPrograma)
+        return;
+    db::creaTabla(datos, kTablaPrograma, {{"minima", "Integer"}});
+    db::Consulta(datos, QStringLiteral("delete from version_programa")).ejecuta();
+    db::Consulta q(datos, QStringLiteral("insert into version_programa (minima) values (:v)"));
+    q.param(QStringLiteral("v"), VersionPrograma).ejecuta();
+    t.confirma();
+}
+
 int VersionArbol()
 {
     const QString datos = estado::CarpetaDatos;
@@ -935,6 +1034,8 @@ bool ActualizaTablas(const AvanceActualizacion &avance)
         registraVersionArbol();
     // The old markers too, so that an older copy of the program finds its
     // passes done.
+    // Written by this version's rules now: no earlier one writes it again.
+    MarcaVersionPrograma();
     ProgramaCfg programa;
     programa.fijaSistemaSeguroActualizado(true);
     programa.fijaSistemaCargoActualizado(true);

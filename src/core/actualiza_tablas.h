@@ -24,6 +24,26 @@ namespace actualiza {
 // 5: facts recorded where they are decided (whose loan and instalment, a month's own types).
 inline constexpr int VersionEsquema = 5;
 
+// The program's own version. From this one on, the data folder records the
+// lowest version that may write it (its database's `version_programa`): the
+// one before, which records table version 5 as this one does, wrote any
+// folder without a word, and a folder one version has written by its rules
+// must not be written by an older one that lacks them.
+inline constexpr int VersionPrograma = 6;
+
+// The words refusing this program the data folder: a later version marked
+// it, or its mark is none a version writes (a text, several rows, a value
+// out of range), which is refused rather than guessed at. Empty when this
+// version may write it (no mark, or one of this or an earlier version).
+// Only reads: a folder without a database is not given one.
+QString VersionRechazada();
+// Records this version as the lowest that may write the data folder, in one
+// transaction that reads the mark first: a later version's (or one it cannot
+// read) is never lowered or replaced, and raises db::ErrorBaseDatos with
+// VersionRechazada's words. Writes nothing when the folder already records
+// this version.
+void MarcaVersionPrograma();
+
 enum class Nivel { Datos, Empresa, Periodo, Mes };
 
 struct CarpetaDelArbol {

@@ -741,6 +741,15 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
     const QString carpeta = carpetaMesDe(Codigo, p.AnoNum, p.MesNum);
     if (!HayMarcaCierre(carpeta, p) || !HayMarcaReapertura(carpeta, p))
         return false;
+    // The company's working month is the one it records reopened
+    // ([Reapertura]) as much as the one [Periodo] names: an older
+    // workstation may have moved the period off it.
+    const auto esDeTrabajo = [&] {
+        QString ano, mes;
+        if (LeePeriodoEmpresa(Codigo, ano, mes) && RPeriodo::de(ano.toInt(), mes.toInt()) == p)
+            return true;
+        return MesDeReapertura(Codigo) == p;
+    };
     // A closing again that stopped may not have rewritten what the month's
     // pay gives (the same rows again when it had). A pay that cannot be
     // computed leaves the month as its reopening left it: open for changes,
@@ -749,10 +758,7 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
         cierre::RehaceMesCerradoOtraVez(Codigo, p);
     } catch (const cierre::ErrorCierre &e) {
         const bool abierto = QuitaMarcaTrasCfg(carpeta, p, false, [&](const MarcasMes &m) {
-            QString ano, mes;
-            return m.cierre && m.reapertura && LeePeriodoEmpresa(Codigo, ano, mes)
-                && RPeriodo::de(ano.toInt(), mes.toInt()) == p
-                && !EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum);
+            return m.cierre && m.reapertura && esDeTrabajo() && !EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum);
         });
         if (!abierto)
             throw;
@@ -768,9 +774,7 @@ bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p)
     const bool hecho = QuitaMarcaTrasCfg(carpeta, p, true, [&](const MarcasMes &m) {
         if (!m.cierre || !m.reapertura)
             return false;
-        QString ano, mes;
-        if (LeePeriodoEmpresa(Codigo, ano, mes) && RPeriodo::de(ano.toInt(), mes.toInt()) == p
-            && !EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum)) {
+        if (esDeTrabajo() && !EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(p.AnoNum, p.MesNum)) {
             const RPeriodo sig = p.MesNum == 12 ? RPeriodo::de(p.AnoNum + 1, 1) : RPeriodo::de(p.AnoNum, p.MesNum + 1);
             CierraMesYVuelve(Codigo, p.AnoNum, p.MesNum, sig.AnoNum, sig.MesNum);
         }

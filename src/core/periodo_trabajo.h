@@ -156,8 +156,9 @@ void ReaperturaTrasReemplazo(const QString &Codigo);
 // The working month `p` of company `Codigo` holding both its marks: a return
 // to the working month, a reopening or a closing again that stopped before
 // it ended. The month is closed (its reopening mark goes) and, when
-// Empresa.cfg still shows it open as the working month, the company moves to
-// the first month after it that is not closed. False when the month does not
+// Empresa.cfg still shows it open as the working month ([Periodo] or
+// [Reapertura] naming it), the company moves to the first month after it
+// that is not closed. False when the month does not
 // hold both marks.
 bool TerminaMesConAmbasMarcas(const QString &Codigo, const RPeriodo &p);
 // A reopening stopped before Empresa.cfg opened the month, or a closing

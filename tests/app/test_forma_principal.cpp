@@ -46,7 +46,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialog>
+#include <QDirIterator>
+#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -209,6 +212,8 @@ private slots:
     void preguntaDeActualizacionSobreElAnuncio();
     void mesDanadoDejaLlegarALaRecuperacion_data();
     void mesDanadoDejaLlegarALaRecuperacion();
+    void versionDeLaCarpetaDeDatos_data();
+    void versionDeLaCarpetaDeDatos();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -1541,6 +1546,82 @@ void TestFormaPrincipal::mesDanadoDejaLlegarALaRecuperacion()
     QCOMPARE(e.mensajes().mostrados.size(), 0);
     QVERIFY(menu->accion("Recuperarinformacion1")->isEnabled());
     w.close();
+}
+
+// Every file and folder below the data folder with a hash of its bytes.
+static QMap<QString, QByteArray> huellasDelArbol(const QString &carpeta)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QFile f(it.filePath());
+        QByteArray h("carpeta");
+        if (it.fileInfo().isFile() && f.open(QIODevice::ReadOnly))
+            h = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+        r.insert(QDir(carpeta).relativeFilePath(it.filePath()), h);
+    }
+    return r;
+}
+
+void TestFormaPrincipal::versionDeLaCarpetaDeDatos_data()
+{
+    QTest::addColumn<QString>("marca");   // SQL that leaves the data folder's mark; empty: none
+    QTest::addColumn<QString>("dicho");   // what the refusal says; empty: the start goes on
+    const QString siguiente = QString::number(actualiza::VersionPrograma + 1);
+    QTest::newRow("una versión posterior") << "insert into version_programa values (" + siguiente + ")"
+                                           << "Instale en este equipo la versión " + siguiente + " del programa";
+    QTest::newRow("un texto") << "insert into version_programa values ('7a')" << "no reconoce (tabla version_programa de tablas.sqlite: \"7a\")";
+    QTest::newRow("dos filas") << "insert into version_programa values (6), (6)" << "no reconoce (tabla version_programa de tablas.sqlite: 2 filas)";
+    QTest::newRow("ninguna fila") << "select 1" << "0 filas";
+    QTest::newRow("un número fuera de rango") << "insert into version_programa values (-6)" << "\"-6\"";
+    QTest::newRow("sin marca: la versión anterior") << "" << "";
+    QTest::newRow("una versión anterior") << "insert into version_programa values (" + QString::number(actualiza::VersionPrograma - 1) + ")" << "";
+    QTest::newRow("esta versión") << "insert into version_programa values (" + QString::number(actualiza::VersionPrograma) + ")" << "";
+}
+
+// A data folder a later version marked, or whose mark is none a version
+// writes, is refused at the start in words naming the version to install,
+// and not a byte below it changes; one without a mark, or marked by this or
+// an earlier version, opens and records this version.
+void TestFormaPrincipal::versionDeLaCarpetaDeDatos()
+{
+    QFETCH(QString, marca);
+    QFETCH(QString, dicho);
+    EntornoPrueba e;
+    dosEmpresasCon001Activa(e);
+    instalaGanchosUsuarios();
+    CreaBasesDelMes("001", 2026, 7);
+    ini::ArchivoIni cfg(archivoEmpresaCfg("001"));
+    cfg.escribeTexto("Periodo", "Anual", "2026");
+    cfg.escribeTexto("Periodo", "Mensual", "07");
+    if (!marca.isEmpty()) {
+        db::creaTabla(e.carpeta(), "version_programa", {{"minima", "Integer"}});
+        db::Consulta(e.carpeta(), marca).ejecuta();
+    }
+    db::cierraConexiones();
+    const QMap<QString, QByteArray> antes = huellasDelArbol(e.carpeta());
+    e.mensajes().mostrados.clear();
+    {
+        TFormaPrincipal w;
+        w.FormShow();
+        w.FormActivate();
+        QCOMPARE(estado::AccesoPermitido, dicho.isEmpty());
+    }
+    db::cierraConexiones();
+    if (!dicho.isEmpty()) {
+        QCOMPARE(e.mensajes().mostrados.size(), 1);
+        const QString m = e.mensajes().ultimo();
+        QVERIFY2(m.contains(dicho) && m.contains("No se modificó nada"), qPrintable(m));
+        QCOMPARE(huellasDelArbol(e.carpeta()), antes);
+        return;
+    }
+    QVERIFY(db::existeTabla(e.carpeta(), "version_programa"));
+    db::Consulta q(e.carpeta(), "select minima from version_programa");
+    q.abre();
+    QCOMPARE(q.entero("minima"), qint64(actualiza::VersionPrograma));
+    q.siguiente();
+    QVERIFY(q.eof());
 }
 
 int main(int argc, char *argv[])

@@ -832,7 +832,10 @@ int hijo(const QStringList &args)
             // way back and the closing of March again are killed after a
             // whole reopening.
             const bool diciembre = operacion.endsWith(QLatin1String("-dic"));
-            const QString que = diciembre ? operacion.chopped(4) : operacion;
+            // "-movido": once March is reopened an older workstation moves
+            // [Periodo] to February, before the company's first month.
+            const bool movido = operacion.endsWith(QLatin1String("-movido"));
+            const QString que = operacion.section(QLatin1Char('-'), 0, 0);
             const RPeriodo reabierto = diciembre ? RPeriodo::de(2026, 12) : RPeriodo::de(2026, 3);
             estado::CodEmpresa = QStringLiteral("001");
             estado::Periodo = diciembre ? RPeriodo::de(2027, 1) : RPeriodo::de(2026, 4);
@@ -841,6 +844,8 @@ int hijo(const QStringList &args)
                 fijaGanchoPuntoControl({});
                 if (ReabreMes(reabierto.AnoNum, reabierto.MesNum) != ResultadoReapertura::Reabierto)
                     return 1;
+                if (movido)
+                    EmpresaCfg(carpetaEmpresaDe(QStringLiteral("001"))).fijaPeriodo(2026, 2);
                 fijaGanchoPuntoControl([&](const char *) {
                     if (++contados == paso)
                         std::_Exit(SalidaMatado);
@@ -2277,6 +2282,9 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso_data()
     // commit together.
     QTest::newRow("volver al mes actual") << "vuelve" << 5;
     QTest::newRow("cerrar marzo otra vez") << "recierra" << 4;
+    // [Periodo] moved off March meanwhile: the start finishes the way back
+    // from the month the company records reopened.
+    QTest::newRow("volver con el periodo movido") << "vuelve-movido" << 5;
 }
 
 // March reopened for changes, or closed again (by the way back or by its
@@ -2308,6 +2316,7 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
         // Only a reopening that ended leaves March open, or a closing again
         // stopped before its mark committed.
         const bool abierto = (operacion == QLatin1String("reabre") && paso > pasos) || (operacion != QLatin1String("reabre") && paso == 1);
+        const bool movido = operacion.endsWith(QLatin1String("-movido"));
 
         // The next start; then Empresa.cfg lost and the start after that.
         for (const bool perdido : {false, true}) {
@@ -2336,7 +2345,14 @@ void TestSeguridadDatos::reaperturaMatadaEnCadaPaso()
             }
             QVERIFY2(rechazado == cerrado, qPrintable(cuando));
             // An open March is the working month; otherwise April, open.
-            QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString(abierto ? "202603" : "202604"));
+            // One the company records reopened is worked in whatever
+            // [Periodo] says.
+            if (abierto && movido && !perdido) {
+                const std::optional<ReaperturaRegistrada> r = ReaperturaVigente("001");
+                QVERIFY2(r && r->reabierto == p && r->retorno == RPeriodo::de(2026, 4), qPrintable(cuando));
+            } else {
+                QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString(abierto ? "202603" : "202604"));
+            }
             QVERIFY2(!cfg.cierresMes(2026, 4), qPrintable(cuando));
             db::cierraConexiones();
         }
