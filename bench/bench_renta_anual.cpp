@@ -23,12 +23,22 @@
 #include <QApplication>
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
+#include <deque>
+#include <string>
 
 namespace {
 
 using namespace banco;
 
 std::shared_ptr<RegistroMensajes> Mensajes;
+
+// The library keeps the text's address: each lives to the end of the process.
+void falla(benchmark::State &state, const QString &texto)
+{
+    static std::deque<std::string> textos;
+    textos.push_back(texto.toStdString());
+    state.SkipWithError(textos.back().c_str());
+}
 
 // The process's resident set now, in bytes.
 qint64 memoriaActual()
@@ -68,7 +78,7 @@ public:
         m_state.counters["empleados"] = Empleados;
         m_state.counters["mensajes"] = double(Mensajes->mostrados.size());
         if (!Mensajes->mostrados.isEmpty())
-            m_state.SkipWithError(Mensajes->mostrados.first().texto.toStdString());
+            falla(m_state, Mensajes->mostrados.first().texto);
     }
 
 private:
@@ -81,9 +91,9 @@ template <typename F> void corre(benchmark::State &state, F &&f)
     try {
         f();
     } catch (const renta_anual::ErrorRentaAnual &e) {
-        state.SkipWithError(e.texto.toStdString());
+        falla(state, e.texto);
     } catch (const db::ErrorBaseDatos &e) {
-        state.SkipWithError(e.texto.toStdString());
+        falla(state, e.texto);
     }
 }
 
