@@ -185,6 +185,10 @@ inline AnoGenerado &ano()
         for (int k = 1; k <= 12; ++k)
             f.param(QStringLiteral("f%1").arg(k), QString::number(1.0 + (12 - k) * 0.003, 'f', 3));
         f.ejecuta();
+        // Each month's history values, which the pay of a closed month reads.
+        for (int k = 1; k <= 12; ++k)
+            db::Consulta(m.carpetas.Mes, QStringLiteral("update fijos set UF%1 = '20000', UTM%1 = '30000', SUELM%1 = '135000'")
+                                             .arg(k)).ejecuta();
         db::Consulta(m.carpetas.Mes, QStringLiteral("update personal set PER_APEMAT = 'SOTO', "
                                                     "PER_APEPAT = 'APELLIDO' || (rowid % 500), "
                                                     "PER_TIEGRA = case when rowid % 9 = 0 then 'N' else 'S' end")).ejecuta();
