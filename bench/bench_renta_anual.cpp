@@ -21,6 +21,7 @@
 #include "platform/os/memoria.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
 #include <deque>
@@ -109,18 +110,30 @@ void BM_CalcularExentos(benchmark::State &state)
 BENCHMARK(BM_CalcularExentos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The workers found as the window opens, then «Todos los Certificados»:
-// every number and update stored and every page laid out.
+// every number and update stored and every page laid out as the printer
+// walks them; "s_primera_pagina" is the wait until the preview can show.
 void BM_Certificados(benchmark::State &state)
 {
     const Corrida c(state);
     int paginas = 0;
+    double primera = 0;
     for (auto _ : state)
         corre(state, [&] {
+            QElapsedTimer reloj;
+            reloj.start();
             const certificados::Busqueda b = certificados::BuscarTrabajadores();
-            const reporte::DocumentoPreparado doc = certificados::TodosLosCertificados(b.todos, certificados::LeeFactores());
-            paginas = doc.cantidadPaginas();
+            const auto factores = certificados::LeeFactores();
+            certificados::GuardaTodosLosCertificados(b.todos, factores);
+            const std::shared_ptr<reporte::FuentePaginas> p = certificados::PaginasCertificados(factores);
+            benchmark::DoNotOptimize(p->pagina(1));
+            primera = double(reloj.nsecsElapsed()) / 1e9;
+            p->recorre([&](const reporte::PaginaPreparada &) {
+                ++paginas;
+                return true;
+            });
         });
     state.counters["paginas"] = paginas;
+    state.counters["s_primera_pagina"] = primera;
 }
 BENCHMARK(BM_Certificados)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
