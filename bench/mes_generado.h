@@ -4,6 +4,8 @@
 // an absence, a delay, overtime, an advance and a loan instalment. Built
 // once per process.
 
+#include "core/carpetas.h"
+#include "core/estado.h"
 #include "core/schema.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace banco {
@@ -144,6 +147,84 @@ inline MesGenerado &mes()
     escribe(m.carpetas.Mes + "/Semana.cfg", "[S_Corrida]\nAcoge=0\n");
     escribe(m.carpetas.Datos + "/PreviRed.cfg", "[APV]\n001 CUPRUM APV=\n");
     return m;
+}
+
+// The generated company's whole year 2004, for the year's runs: the
+// generated month copied to every month (January to December), each closed,
+// the working period December, each month's factor and the profit to share
+// in every month's parameters, and the annual records of every worker and
+// month as the closings write them (no certificate yet). Built once per
+// process, on the generated month.
+struct AnoGenerado {
+    MesGenerado *mes = nullptr;
+    RPeriodo periodo = RPeriodo::de(2004, 12);
+};
+
+// Makes the year's company the active one.
+inline void activaAno(const AnoGenerado &a)
+{
+    estado::CarpetaDatos = a.mes->carpetas.Datos + QLatin1Char('/');
+    estado::CodEmpresa = QStringLiteral("001");
+    estado::Periodo = a.periodo;
+    estado::Empresa.RutEmpresa = QStringLiteral("76543210-3");
+    estado::Empresa.NombreEmpresa = QStringLiteral("EMPRESA GRANDE S.A.");
+}
+
+inline AnoGenerado &ano()
+{
+    static AnoGenerado a;
+    if (a.mes)
+        return a;
+    a.mes = &mes();
+    MesGenerado &m = *a.mes;
+    activaAno(a);
+    {
+        db::Consulta f(m.carpetas.Mes, QStringLiteral("update fijos set MONTO_REP = '900000000', POR_UTILI = '10', "
+                                                      "F1 = :f1, F2 = :f2, F3 = :f3, F4 = :f4, F5 = :f5, F6 = :f6, "
+                                                      "F7 = :f7, F8 = :f8, F9 = :f9, F10 = :f10, F11 = :f11, F12 = :f12"));
+        for (int k = 1; k <= 12; ++k)
+            f.param(QStringLiteral("f%1").arg(k), QString::number(1.0 + (12 - k) * 0.003, 'f', 3));
+        f.ejecuta();
+        // Each month's history values, which the pay of a closed month reads.
+        for (int k = 1; k <= 12; ++k)
+            db::Consulta(m.carpetas.Mes, QStringLiteral("update fijos set UF%1 = '20000', UTM%1 = '30000', SUELM%1 = '135000'")
+                                             .arg(k)).ejecuta();
+        db::Consulta(m.carpetas.Mes, QStringLiteral("update personal set PER_APEMAT = 'SOTO', "
+                                                    "PER_APEPAT = 'APELLIDO' || (rowid % 500), "
+                                                    "PER_TIEGRA = case when rowid % 9 = 0 then 'N' else 'S' end")).ejecuta();
+    }
+    {
+        db::Transaccion t(m.carpetas.Periodo);
+        db::Consulta r = consultaInsercion(m.carpetas.Periodo, QStringLiteral("resanual"),
+                                           {"PER_NUMRUT", "RES_NOMBRE", "RES_NUMMES", "RES_SUELDO", "RES_DESCTO", "RES_IMPUES",
+                                            "RES_EXENTA", "RES_VIGE", "MES_COMPLETO"});
+        for (int mes = 1; mes <= 12; ++mes)
+            for (int i = 0; i < Empleados; ++i) {
+                const QString rut = QStringLiteral("%1-%2").arg(1000000 + i, 8, 10, QLatin1Char('0')).arg(i % 10);
+                const int sueldo = 300000 + (i % 50) * 20000;
+                inserta(r, {rut, QStringLiteral("APELLIDO%1 SOTO NOMBRE").arg((i + 1) % 500),
+                            QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')), sueldo, sueldo * 19 / 100,
+                            (i % 50) * 1000, 8000, "V", "C"});
+            }
+        t.confirma();
+    }
+    db::cierraConexiones();
+    // Every month of the year is the generated month, with its settings files.
+    const QString base = db::archivoBase(m.carpetas.Mes);
+    const QString nombre = QFileInfo(base).fileName();
+    for (int mes = 1; mes <= 12; ++mes) {
+        const QString carpeta = carpetaMesDe(estado::CodEmpresa, 2004, mes);
+        if (carpeta == m.carpetas.Mes)
+            continue;
+        QDir().mkpath(carpeta);
+        QFile::copy(base, carpeta + QLatin1Char('/') + nombre);
+        QFile::copy(m.carpetas.Mes + QStringLiteral("/zona.cfg"), carpeta + QStringLiteral("/zona.cfg"));
+        QFile::copy(m.carpetas.Mes + QStringLiteral("/Semana.cfg"), carpeta + QStringLiteral("/Semana.cfg"));
+    }
+    InicializaEmpresaCfg(estado::CodEmpresa, 2004, 12);
+    for (int mes = 1; mes <= 12; ++mes)
+        CierraMes(2004, mes);
+    return a;
 }
 
 // The benchmarks' main, once the program's application object exists.

@@ -8,6 +8,7 @@
 #include "core/textos.h"
 #include "platform/db/consulta.h"
 #include "platform/os/numero_regional.h"
+#include "platform/report/fuente_paginas.h"
 #include "platform/report/reporte.h"
 
 #include <QHash>
@@ -41,15 +42,12 @@ long long aPesos(const Exacto &x, bool mitadArriba)
     return mitadArriba ? x.redondea() : x.redondeaPar();
 }
 
-// Every row of one worker, or of the year, gets its updated amounts.
+// Every row of one worker gets its updated amounts.
 void actualizaFilas(const QString &anio, const QString &rut, const std::array<double, 12> &f)
 {
-    db::Consulta q(anio, rut.isEmpty()
-                             ? QStringLiteral("select rowid as id, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA from resanual")
-                             : QStringLiteral("select rowid as id, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA "
-                                              "from resanual where per_numrut = :v_rut"));
-    if (!rut.isEmpty())
-        q.param(QStringLiteral("v_rut"), rut);
+    db::Consulta q(anio, QStringLiteral("select rowid as id, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA "
+                                        "from resanual where per_numrut = :v_rut"));
+    q.param(QStringLiteral("v_rut"), rut);
     q.abre();
     struct Fila { qlonglong id; MontosActualizados m; };
     std::vector<Fila> filas;
@@ -103,16 +101,28 @@ void escribeNumero(const QString &anio, const QString &rut, int numero)
     q.ejecuta();
 }
 
-// The year's rows for a run over every worker, read once: by worker and
-// month ("PER_NUMRUT" and "RES_NUMMES" as stored, compared exactly as
-// `where per_numrut = :r and res_nummes = :m` compares them), by worker,
-// each worker's certificate number and the year's highest, as `numeroDe`
-// and `siguiente` read them.
+// The year's rows for a run over every worker, read once with their
+// amounts: by worker and month ("PER_NUMRUT" and "RES_NUMMES" as stored,
+// compared exactly as `where per_numrut = :r and res_nummes = :m` compares
+// them), by worker, each worker's certificate number and the year's
+// highest, as `numeroDe` and `siguiente` read them. Each row is then written
+// once, by its rowid: a lookup per worker and month over the whole year
+// would make the run grow with the square of the company.
 QString claveMes(const QString &rut, const QString &mes) { return rut + QChar(0x1f) + mes; }
 
+struct FilaAno {
+    qlonglong id = 0;
+    int mes = 0;                     // RES_NUMMES read as a number; 0 when it is none
+    double s = 0, d = 0, i = 0, e = 0;
+    bool listada = false;            // of a listed worker's month: takes his name and 'A'
+    std::optional<int> numero;       // the certificate number it takes
+    QString rut, nombre;             // when listada
+};
+
 struct FilasDelAno {
-    QHash<QString, QList<qlonglong>> porMes;
-    QHash<QString, QList<qlonglong>> porTrabajador;
+    std::vector<FilaAno> filas;
+    QHash<QString, QList<int>> porMes;
+    QHash<QString, QList<int>> porTrabajador;
     QHash<QString, int> numero;
     int mayor = 0;
 };
@@ -121,18 +131,32 @@ FilasDelAno leeFilasDelAno(const QString &anio)
 {
     FilasDelAno r;
     {
-        db::Consulta q(anio, QStringLiteral("select rowid as id, PER_NUMRUT, RES_NUMMES from resanual "
-                                            "where PER_NUMRUT is not null order by rowid"));
+        db::Consulta q(anio, QStringLiteral("select rowid as id, PER_NUMRUT, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, "
+                                            "RES_EXENTA from resanual order by rowid"));
         q.abre();
         const int id = q.indiceCampo(QStringLiteral("id"));
         const int rut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
         const int mes = q.indiceCampo(QStringLiteral("RES_NUMMES"));
+        const auto entero = [&](const char *c) {
+            return static_cast<double>(
+                EnteroMonto(std::round(q.numero(QLatin1String(c))), QStringLiteral("Un monto del registro anual de renta")));
+        };
         for (; !q.eof(); q.siguiente()) {
+            FilaAno f;
+            f.id = q.valor(id).toLongLong();
+            f.mes = q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt();
+            f.s = entero("RES_SUELDO");
+            f.d = entero("RES_DESCTO");
+            f.i = entero("RES_IMPUES");
+            f.e = entero("RES_EXENTA");
+            const int k = int(r.filas.size());
+            r.filas.push_back(f);
+            if (q.valor(rut).isNull())
+                continue;
             const QString suRut = q.valor(rut).toString();
-            const qlonglong fila = q.valor(id).toLongLong();
-            r.porTrabajador[suRut].append(fila);
+            r.porTrabajador[suRut].append(k);
             if (!q.valor(mes).isNull())
-                r.porMes[claveMes(suRut, q.valor(mes).toString())].append(fila);
+                r.porMes[claveMes(suRut, q.valor(mes).toString())].append(k);
         }
     }
     {
@@ -144,6 +168,171 @@ FilasDelAno leeFilasDelAno(const QString &anio)
     }
     r.mayor = siguiente(anio) - 1;
     return r;
+}
+
+// The stored rows of the certificates: one worker's, or the year's (when
+// `rut` is empty) gathered by certificate number. A worker's RUT and name,
+// alike on each of his rows, are held once.
+struct FilaCertificado {
+    long long certi;
+    QString rut, nombre;
+    int mes;
+    double s, d, i, e;
+};
+
+std::vector<FilaCertificado> leeCertificados(const QString &rut)
+{
+    db::Consulta q(CarpetaPeriodo());
+    if (rut.isEmpty()) {
+        q.sql(QStringLiteral("select * from resanual order by per_numrut, res_nummes, res_certi"));
+    } else {
+        q.sql(QStringLiteral("select * from resanual where per_numrut = :v_rut order by res_certi, per_numrut, res_nummes"));
+        q.param(QStringLiteral("v_rut"), rut);
+    }
+    q.abre();
+    std::vector<FilaCertificado> filas;
+    for (; !q.eof(); q.siguiente()) {
+        FilaCertificado f{q.entero(QStringLiteral("RES_CERTI")), q.texto(QStringLiteral("PER_NUMRUT")),
+                          q.texto(QStringLiteral("RES_NOMBRE")), q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt(),
+                          q.numero(QStringLiteral("RES_SUELDO")), q.numero(QStringLiteral("RES_DESCTO")),
+                          q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA"))};
+        if (!filas.empty()) {
+            if (filas.back().rut == f.rut)
+                f.rut = filas.back().rut;
+            if (filas.back().nombre == f.nombre)
+                f.nombre = filas.back().nombre;
+        }
+        filas.push_back(std::move(f));
+    }
+    q.cierra();
+    // The year's rows come by RUT: one certificate gathers the rows of its number.
+    if (rut.isEmpty())
+        std::stable_sort(filas.begin(), filas.end(),
+                         [](const FilaCertificado &a, const FilaCertificado &b) { return a.certi < b.certi; });
+    return filas;
+}
+
+// The certificates of rows [desde, hasta), whole certificates: each starts a
+// page of its own and no page shows the page count, so a run of them lays
+// out alone exactly as within the year.
+reporte::DocumentoPreparado disponeCertificados(const FilaCertificado *desde, const FilaCertificado *hasta,
+                                                const std::array<double, 12> &factores, const DatosEmpresaActiva &emp,
+                                                const QString &ano)
+{
+    using namespace reporte;
+    Reporte rep;
+    rep.titulo = QStringLiteral("Certificado de Remuneraciones");
+    rep.pagina = ConfiguracionPagina::carta();
+    rep.formato = FormatoChileno();
+    const double ancho = rep.pagina.areaImpresion().width();
+
+    long long certiActual = 0;
+    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 28);
+    enc.etiqueta(0, 0, 120, 5, emp.NombreEmpresa).negrita();
+    enc.etiqueta(0, 5, 120, 5, RutConGuion(emp.RutEmpresa));
+    enc.etiqueta(0, 10, 120, 5, emp.Direccion);
+    enc.etiqueta(0, 15, 120, 5, emp.Actividad);
+    enc.campo(QStringLiteral("titulo"), 0, 21, ancho, 6).centrado().negrita().tamano(12);
+    enc.antesDeImprimir = [&certiActual](Banda &b) { b[QStringLiteral("titulo")] = QStringLiteral("CERTIFICADO N° ") + QString::number(certiActual); };
+
+    // Columns: month, then nine amounts.
+    const double xMes = 0;
+    const double anchoCol = (ancho - 22) / 9.0;
+    const auto x = [&](int i) { return 22 + i * anchoCol; };
+    const QStringList titulos{QStringLiteral("REMUNERA. BRUTA"), QStringLiteral("PREVISION Y SALUD"), QStringLiteral("REMUNERA. NETA"),
+                              QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERA. EXENTA"), QStringLiteral("Factor Actua."),
+                              QStringLiteral("REMUNERA. NETA"), QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERA. EXENTA")};
+    Banda &grupo = rep.banda(TipoBanda::EncabezadoGrupo, 42);
+    grupo.saltoPaginaAntes = true;
+    grupo.campo(QStringLiteral("parrafo"), 0, 0, ancho, 22).ajusta().tamano(9);
+    grupo.etiqueta(x(0), 25, anchoCol * 5, 5, QStringLiteral("VALORES SIN ACTUALIZAR")).centrado().negrita().tamano(8).cabecera();
+    grupo.etiqueta(x(5), 25, anchoCol * 4, 5, QStringLiteral("VALORES ACTUALIZADOS")).centrado().negrita().tamano(8).cabecera();
+    grupo.etiqueta(xMes, 31, 22, 9, QStringLiteral("MES")).negrita().tamano(7).cabecera();
+    for (int i = 0; i < 9; ++i)
+        grupo.etiqueta(x(i), 31, anchoCol, 9, titulos[i]).ajusta().derecha().negrita().tamano(7).cabecera();
+
+    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
+    det.campo(QStringLiteral("mes"), xMes, 0, 22, 4.5).tamano(8);
+    const QStringList campos{QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("n"), QStringLiteral("i"), QStringLiteral("e"),
+                             QStringLiteral("f"), QStringLiteral("sa"), QStringLiteral("ia"), QStringLiteral("ea")};
+    for (int i = 0; i < 9; ++i)
+        det.campo(campos[i], x(i), 0, anchoCol, 4.5).derecha().tamano(8).mascara(i == 5 ? QStringLiteral("#,##0.000") : QStringLiteral("#,##0"));
+
+    Banda &pie = rep.banda(TipoBanda::PieGrupo, 26);
+    pie.etiqueta(xMes, 1, 22, 4.5, QStringLiteral("TOTAL")).negrita().tamano(8);
+    for (int i = 0; i < 9; ++i)
+        if (i != 5)
+            pie.campo(QStringLiteral("t") + campos[i], x(i), 1, anchoCol, 4.5).derecha().negrita().tamano(8).mascara(QStringLiteral("#,##0"));
+    pie.etiqueta(0, 9, ancho, 15,
+                 QStringLiteral("             SE EXTIENDE EL PRESENTE CERTIFICADO EN CUMPLIMIENTO DE LO DISPUESTO EN LA RESOLUCION EX.\n"
+                                "Nº 6509 DEL SERVICIO DE IMPUESTOS INTERNOS, PUBLICADA EN EL DIARIO OFICIAL DE FECHA 20 DE DICIEMBRE\n"
+                                "DE 1993."))
+        .ajusta().tamano(8);
+
+    Banda &firma = rep.banda(TipoBanda::PiePagina, 18);
+    QString textoFirma = QStringLiteral("p.p %1 %2 RUT: %3");
+    // Plain replacement: a company name holding "%1" stays as typed.
+    textoFirma.replace(QStringLiteral("%1"), QStringLiteral("\x01")).replace(QStringLiteral("%2"), QStringLiteral("\x02"))
+        .replace(QStringLiteral("%3"), QStringLiteral("\x03"));
+    textoFirma.replace(QChar(1), emp.NombreEmpresa + QLatin1Char('\n')).replace(QChar(2), emp.RepLegal + QLatin1Char('\n'))
+        .replace(QChar(3), emp.RutRepLegal);
+    firma.etiqueta(ancho - 90, 0, 90, 16, textoFirma).ajusta().centrado().tamano(8);
+
+    GeneradorReporte gen(rep);
+    const QString plantilla = QStringLiteral("%s RUT: %s CERTIFICA QUE: %s RUT: %s DURANTE EL AÑO: %d RECIBIO LAS SIGUIENTES "
+                                             "REMUNERACIONES NETAS Y SE LES HIZO RETENCIONES DE IMPUESTO UNICO DE ACUERDO AL "
+                                             "SIGUIENTE DETALLE.");
+    // Each updated amount is printed as it is stored (`RES_SA`, `RES_IA`,
+    // `EXENTAACT`), and the totals add the printed lines: the certificate's
+    // totals are then form 1887's sums of the same stored amounts, the one
+    // figure the tax office checks against.
+    std::array<double, 5> tot{};
+    std::array<long long, 3> totActualizado{};
+    for (const FilaCertificado *k = desde; k != hasta; ++k) {
+        const FilaCertificado &f = *k;
+        if (k == desde || (k - 1)->certi != f.certi) {
+            certiActual = f.certi;
+            tot.fill(0);
+            totActualizado.fill(0);
+            QString parrafo;
+            const QStringList valores{emp.NombreEmpresa, RutConGuion(emp.RutEmpresa), f.nombre, f.rut, ano};
+            int v = 0;
+            for (int c = 0; c < plantilla.size(); ++c) {
+                if (plantilla[c] == QLatin1Char('%') && c + 1 < plantilla.size()
+                    && (plantilla[c + 1] == QLatin1Char('s') || plantilla[c + 1] == QLatin1Char('d'))) {
+                    parrafo += valores.value(v++);
+                    ++c;
+                } else {
+                    parrafo += plantilla[c];
+                }
+            }
+            grupo[QStringLiteral("parrafo")] = parrafo;
+            gen.imprime(grupo);
+        }
+        const double factor = f.mes >= 1 && f.mes <= 12 ? factores[f.mes - 1] : 0;
+        const std::array<double, 5> val{f.s, f.d, f.s - f.d, f.i, f.e};
+        const MontosActualizados m = ActualizaMontos(f.s, f.d, f.i, f.e, factor);
+        const std::array<long long, 3> actualizado{m.sa, m.ia, m.exentaact};
+        det[QStringLiteral("mes")] = NombresMeses().value(f.mes - 1);
+        for (int i = 0; i < 5; ++i) {
+            det[campos[i]] = val[i];
+            tot[i] += val[i];
+        }
+        det[campos[5]] = factor;
+        for (int i = 0; i < 3; ++i) {
+            det[campos[6 + i]] = double(actualizado[i]);
+            totActualizado[i] += actualizado[i];
+        }
+        gen.imprime(det);
+        if (k + 1 == hasta || (k + 1)->certi != f.certi) {
+            for (int i = 0; i < 5; ++i)
+                pie[QStringLiteral("t") + campos[i]] = tot[i];
+            for (int i = 0; i < 3; ++i)
+                pie[QStringLiteral("t") + campos[6 + i]] = double(totActualizado[i]);
+            gen.imprime(pie);
+        }
+    }
+    return gen.termina();
 }
 
 } // namespace
@@ -277,194 +466,115 @@ reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std:
     return ReporteCertificado(rut, factores);
 }
 
+void GuardaTodosLosCertificados(const std::vector<Trabajador> &lista, const std::array<double, 12> &factores,
+                                const std::function<void(int)> &avance)
+{
+    if (avance)
+        avance(0);
+    const QString anio = CarpetaPeriodo();
+    db::Transaccion t(anio);
+    FilasDelAno filas = leeFilasDelAno(anio);
+    db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_VIGE) values (:r, :n, :m, 'A')"));
+    size_t hechos = 0;
+    for (const Trabajador &w : lista) {
+        if (avance && ++hechos % 500 == 0)
+            avance(int(hechos * 50 / lista.size()));
+        const QString nombre = w.nombre.left(40);
+        // His number, or the year's next one; every row of his gets it.
+        int numero = filas.numero.value(w.rut);
+        if (numero <= 0)
+            numero = filas.mayor + 1;
+        filas.numero.insert(w.rut, numero);
+        filas.mayor = std::max(filas.mayor, numero);
+        for (int m = 1; m <= 12; ++m) {
+            const QList<int> delMes = filas.porMes.value(claveMes(w.rut, dosDigitos(m)));
+            for (const int k : delMes) {
+                FilaAno &f = filas.filas[size_t(k)];
+                f.listada = true;
+                f.rut = w.rut;
+                f.nombre = nombre;
+            }
+            if (delMes.isEmpty()) {
+                // A month he lacks, without amounts; written below with the rest.
+                ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
+                ins.ejecuta();
+                FilaAno f;
+                f.id = ins.ultimoId().toLongLong();
+                f.mes = m;
+                f.listada = true;
+                f.rut = w.rut;
+                f.nombre = nombre;
+                const int k = int(filas.filas.size());
+                filas.filas.push_back(f);
+                filas.porMes[claveMes(w.rut, dosDigitos(m))].append(k);
+                filas.porTrabajador[w.rut].append(k);
+            }
+        }
+        for (const int k : filas.porTrabajador.value(w.rut))
+            filas.filas[size_t(k)].numero = numero;
+    }
+    db::Consulta suya(anio, QStringLiteral("update resanual set PER_NUMRUT = :r, RES_NOMBRE = :n, RES_VIGE = 'A', RES_CERTI = :c, "
+                                           "RES_SA = :sa, RES_IA = :ia, RES_IMPOACT = :io, EXENTAACT = :ex where rowid = :id"));
+    db::Consulta numerada(anio, QStringLiteral("update resanual set RES_CERTI = :c, RES_SA = :sa, RES_IA = :ia, RES_IMPOACT = :io, "
+                                               "EXENTAACT = :ex where rowid = :id"));
+    db::Consulta otra(anio, QStringLiteral("update resanual set RES_SA = :sa, RES_IA = :ia, RES_IMPOACT = :io, EXENTAACT = :ex "
+                                           "where rowid = :id"));
+    hechos = 0;
+    for (const FilaAno &f : filas.filas) {
+        if (avance && ++hechos % 6000 == 0)
+            avance(50 + int(hechos * 50 / filas.filas.size()));
+        const double factor = f.mes >= 1 && f.mes <= 12 ? factores[size_t(f.mes - 1)] : 0;
+        const MontosActualizados c = ActualizaMontos(f.s, f.d, f.i, f.e, factor);
+        db::Consulta &up = f.listada ? suya : f.numero ? numerada : otra;
+        if (f.listada)
+            up.param(QStringLiteral("r"), f.rut).param(QStringLiteral("n"), f.nombre);
+        if (f.numero)
+            up.param(QStringLiteral("c"), *f.numero);
+        up.param(QStringLiteral("sa"), c.sa).param(QStringLiteral("ia"), c.ia).param(QStringLiteral("io"), c.impoact)
+            .param(QStringLiteral("ex"), c.exentaact).param(QStringLiteral("id"), f.id);
+        up.ejecuta();
+    }
+    t.confirma();
+}
+
 reporte::DocumentoPreparado TodosLosCertificados(const std::vector<Trabajador> &lista, const std::array<double, 12> &factores)
 {
-    const QString anio = CarpetaPeriodo();
-    {
-        db::Transaccion t(anio);
-        // The year is read once, and each row is then reached by its rowid:
-        // a lookup per worker and month over the whole year would make the
-        // run grow with the square of the company.
-        FilasDelAno filas = leeFilasDelAno(anio);
-        db::Consulta up(anio, QStringLiteral("update resanual set PER_NUMRUT = :r, RES_NOMBRE = :n, RES_VIGE = 'A' "
-                                             "where rowid = :id"));
-        db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_VIGE) values (:r, :n, :m, 'A')"));
-        db::Consulta numera(anio, QStringLiteral("update resanual set RES_CERTI = :n where rowid = :id"));
-        for (const Trabajador &w : lista) {
-            const QString nombre = w.nombre.left(40);
-            QList<qlonglong> &deEl = filas.porTrabajador[w.rut];
-            for (int m = 1; m <= 12; ++m) {
-                QList<qlonglong> &delMes = filas.porMes[claveMes(w.rut, dosDigitos(m))];
-                for (const qlonglong id : std::as_const(delMes)) {
-                    up.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("id"), id);
-                    up.ejecuta();
-                }
-                if (delMes.isEmpty()) {
-                    ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), nombre).param(QStringLiteral("m"), dosDigitos(m));
-                    ins.ejecuta();
-                    const qlonglong id = ins.ultimoId().toLongLong();
-                    delMes.append(id);
-                    deEl.append(id);
-                }
-            }
-            // His number, or the year's next one; every row of his gets it.
-            int numero = filas.numero.value(w.rut);
-            if (numero <= 0)
-                numero = filas.mayor + 1;
-            for (const qlonglong id : std::as_const(deEl)) {
-                numera.param(QStringLiteral("n"), numero).param(QStringLiteral("id"), id);
-                numera.ejecuta();
-            }
-            filas.numero.insert(w.rut, numero);
-            filas.mayor = std::max(filas.mayor, numero);
-        }
-        actualizaFilas(anio, QString(), factores);
-        t.confirma();
-    }
-    return ReporteCertificado(QString(), factores);
+    GuardaTodosLosCertificados(lista, factores);
+    return PaginasCertificados(factores)->documento();
+}
+
+std::shared_ptr<reporte::FuentePaginas> PaginasCertificados(const std::array<double, 12> &factores)
+{
+    const auto filas = std::make_shared<const std::vector<FilaCertificado>>(leeCertificados(QString()));
+    // Where each certificate's rows start.
+    std::vector<size_t> inicios;
+    for (size_t k = 0; k < filas->size(); ++k)
+        if (k == 0 || (*filas)[k - 1].certi != (*filas)[k].certi)
+            inicios.push_back(k);
+    constexpr size_t PorTramo = 100;
+    // A year without rows still gives its one page, as the whole report did.
+    const int tramos = std::max(1, int((inicios.size() + PorTramo - 1) / PorTramo));
+    const DatosEmpresaActiva emp = estado::Empresa;
+    const QString ano = estado::Periodo.Ano;
+    return std::make_shared<reporte::FuenteTramos>(
+        QStringLiteral("Certificado de Remuneraciones"), tramos, [=](int tramo) {
+            const size_t primero = size_t(tramo) * PorTramo;
+            const size_t siguiente = primero + PorTramo;
+            const FilaCertificado *base = filas->data();
+            if (inicios.empty())
+                return disponeCertificados(base, base, factores, emp, ano);
+            return disponeCertificados(base + inicios[primero],
+                                       base + (siguiente < inicios.size() ? inicios[siguiente] : filas->size()), factores,
+                                       emp, ano);
+        });
 }
 
 reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::array<double, 12> &factores)
 {
-    using namespace reporte;
-    Reporte rep;
-    rep.titulo = QStringLiteral("Certificado de Remuneraciones");
-    rep.pagina = ConfiguracionPagina::carta();
-    rep.formato = FormatoChileno();
-    const DatosEmpresaActiva &emp = estado::Empresa;
-    const double ancho = rep.pagina.areaImpresion().width();
-
-    long long certiActual = 0;
-    Banda &enc = rep.banda(TipoBanda::EncabezadoPagina, 28);
-    enc.etiqueta(0, 0, 120, 5, emp.NombreEmpresa).negrita();
-    enc.etiqueta(0, 5, 120, 5, RutConGuion(emp.RutEmpresa));
-    enc.etiqueta(0, 10, 120, 5, emp.Direccion);
-    enc.etiqueta(0, 15, 120, 5, emp.Actividad);
-    enc.campo(QStringLiteral("titulo"), 0, 21, ancho, 6).centrado().negrita().tamano(12);
-    enc.antesDeImprimir = [&certiActual](Banda &b) { b[QStringLiteral("titulo")] = QStringLiteral("CERTIFICADO N° ") + QString::number(certiActual); };
-
-    // Columns: month, then nine amounts.
-    const double xMes = 0;
-    const double anchoCol = (ancho - 22) / 9.0;
-    const auto x = [&](int i) { return 22 + i * anchoCol; };
-    const QStringList titulos{QStringLiteral("REMUNERA. BRUTA"), QStringLiteral("PREVISION Y SALUD"), QStringLiteral("REMUNERA. NETA"),
-                              QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERA. EXENTA"), QStringLiteral("Factor Actua."),
-                              QStringLiteral("REMUNERA. NETA"), QStringLiteral("IMPUESTO UNICO"), QStringLiteral("REMUNERA. EXENTA")};
-    Banda &grupo = rep.banda(TipoBanda::EncabezadoGrupo, 42);
-    grupo.saltoPaginaAntes = true;
-    grupo.campo(QStringLiteral("parrafo"), 0, 0, ancho, 22).ajusta().tamano(9);
-    grupo.etiqueta(x(0), 25, anchoCol * 5, 5, QStringLiteral("VALORES SIN ACTUALIZAR")).centrado().negrita().tamano(8).cabecera();
-    grupo.etiqueta(x(5), 25, anchoCol * 4, 5, QStringLiteral("VALORES ACTUALIZADOS")).centrado().negrita().tamano(8).cabecera();
-    grupo.etiqueta(xMes, 31, 22, 9, QStringLiteral("MES")).negrita().tamano(7).cabecera();
-    for (int i = 0; i < 9; ++i)
-        grupo.etiqueta(x(i), 31, anchoCol, 9, titulos[i]).ajusta().derecha().negrita().tamano(7).cabecera();
-
-    Banda &det = rep.banda(TipoBanda::Detalle, 4.5);
-    det.campo(QStringLiteral("mes"), xMes, 0, 22, 4.5).tamano(8);
-    const QStringList campos{QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("n"), QStringLiteral("i"), QStringLiteral("e"),
-                             QStringLiteral("f"), QStringLiteral("sa"), QStringLiteral("ia"), QStringLiteral("ea")};
-    for (int i = 0; i < 9; ++i)
-        det.campo(campos[i], x(i), 0, anchoCol, 4.5).derecha().tamano(8).mascara(i == 5 ? QStringLiteral("#,##0.000") : QStringLiteral("#,##0"));
-
-    Banda &pie = rep.banda(TipoBanda::PieGrupo, 26);
-    pie.etiqueta(xMes, 1, 22, 4.5, QStringLiteral("TOTAL")).negrita().tamano(8);
-    for (int i = 0; i < 9; ++i)
-        if (i != 5)
-            pie.campo(QStringLiteral("t") + campos[i], x(i), 1, anchoCol, 4.5).derecha().negrita().tamano(8).mascara(QStringLiteral("#,##0"));
-    pie.etiqueta(0, 9, ancho, 15,
-                 QStringLiteral("             SE EXTIENDE EL PRESENTE CERTIFICADO EN CUMPLIMIENTO DE LO DISPUESTO EN LA RESOLUCION EX.\n"
-                                "Nº 6509 DEL SERVICIO DE IMPUESTOS INTERNOS, PUBLICADA EN EL DIARIO OFICIAL DE FECHA 20 DE DICIEMBRE\n"
-                                "DE 1993."))
-        .ajusta().tamano(8);
-
-    Banda &firma = rep.banda(TipoBanda::PiePagina, 18);
-    QString textoFirma = QStringLiteral("p.p %1 %2 RUT: %3");
-    // Plain replacement: a company name holding "%1" stays as typed.
-    textoFirma.replace(QStringLiteral("%1"), QStringLiteral("\x01")).replace(QStringLiteral("%2"), QStringLiteral("\x02"))
-        .replace(QStringLiteral("%3"), QStringLiteral("\x03"));
-    textoFirma.replace(QChar(1), emp.NombreEmpresa + QLatin1Char('\n')).replace(QChar(2), emp.RepLegal + QLatin1Char('\n'))
-        .replace(QChar(3), emp.RutRepLegal);
-    firma.etiqueta(ancho - 90, 0, 90, 16, textoFirma).ajusta().centrado().tamano(8);
-
-    db::Consulta q(CarpetaPeriodo());
-    if (rut.isEmpty()) {
-        q.sql(QStringLiteral("select * from resanual order by per_numrut, res_nummes, res_certi"));
-    } else {
-        q.sql(QStringLiteral("select * from resanual where per_numrut = :v_rut order by res_certi, per_numrut, res_nummes"));
-        q.param(QStringLiteral("v_rut"), rut);
-    }
-    q.abre();
-    struct Fila {
-        long long certi;
-        QString rut, nombre;
-        int mes;
-        double s, d, i, e;
-    };
-    std::vector<Fila> filas;
-    for (; !q.eof(); q.siguiente())
-        filas.push_back({q.entero(QStringLiteral("RES_CERTI")), q.texto(QStringLiteral("PER_NUMRUT")), q.texto(QStringLiteral("RES_NOMBRE")),
-                         q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt(), q.numero(QStringLiteral("RES_SUELDO")),
-                         q.numero(QStringLiteral("RES_DESCTO")), q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA"))});
-    q.cierra();
-    // The year's rows come by RUT: one certificate gathers the rows of its number.
     if (rut.isEmpty())
-        std::stable_sort(filas.begin(), filas.end(), [](const Fila &a, const Fila &b) { return a.certi < b.certi; });
-
-    GeneradorReporte gen(rep);
-    const QString plantilla = QStringLiteral("%s RUT: %s CERTIFICA QUE: %s RUT: %s DURANTE EL AÑO: %d RECIBIO LAS SIGUIENTES "
-                                             "REMUNERACIONES NETAS Y SE LES HIZO RETENCIONES DE IMPUESTO UNICO DE ACUERDO AL "
-                                             "SIGUIENTE DETALLE.");
-    // Each updated amount is printed as it is stored (`RES_SA`, `RES_IA`,
-    // `EXENTAACT`), and the totals add the printed lines: the certificate's
-    // totals are then form 1887's sums of the same stored amounts, the one
-    // figure the tax office checks against.
-    std::array<double, 5> tot{};
-    std::array<long long, 3> totActualizado{};
-    for (size_t k = 0; k < filas.size(); ++k) {
-        const Fila &f = filas[k];
-        if (k == 0 || filas[k - 1].certi != f.certi) {
-            certiActual = f.certi;
-            tot.fill(0);
-            totActualizado.fill(0);
-            QString parrafo;
-            const QStringList valores{emp.NombreEmpresa, RutConGuion(emp.RutEmpresa), f.nombre, f.rut, estado::Periodo.Ano};
-            int v = 0;
-            for (int c = 0; c < plantilla.size(); ++c) {
-                if (plantilla[c] == QLatin1Char('%') && c + 1 < plantilla.size()
-                    && (plantilla[c + 1] == QLatin1Char('s') || plantilla[c + 1] == QLatin1Char('d'))) {
-                    parrafo += valores.value(v++);
-                    ++c;
-                } else {
-                    parrafo += plantilla[c];
-                }
-            }
-            grupo[QStringLiteral("parrafo")] = parrafo;
-            gen.imprime(grupo);
-        }
-        const double factor = f.mes >= 1 && f.mes <= 12 ? factores[f.mes - 1] : 0;
-        const std::array<double, 5> val{f.s, f.d, f.s - f.d, f.i, f.e};
-        const MontosActualizados m = ActualizaMontos(f.s, f.d, f.i, f.e, factor);
-        const std::array<long long, 3> actualizado{m.sa, m.ia, m.exentaact};
-        det[QStringLiteral("mes")] = NombresMeses().value(f.mes - 1);
-        for (int i = 0; i < 5; ++i) {
-            det[campos[i]] = val[i];
-            tot[i] += val[i];
-        }
-        det[campos[5]] = factor;
-        for (int i = 0; i < 3; ++i) {
-            det[campos[6 + i]] = double(actualizado[i]);
-            totActualizado[i] += actualizado[i];
-        }
-        gen.imprime(det);
-        if (k + 1 == filas.size() || filas[k + 1].certi != f.certi) {
-            for (int i = 0; i < 5; ++i)
-                pie[QStringLiteral("t") + campos[i]] = tot[i];
-            for (int i = 0; i < 3; ++i)
-                pie[QStringLiteral("t") + campos[6 + i]] = double(totActualizado[i]);
-            gen.imprime(pie);
-        }
-    }
-    return gen.termina();
+        return PaginasCertificados(factores)->documento();
+    const std::vector<FilaCertificado> filas = leeCertificados(rut);
+    return disponeCertificados(filas.data(), filas.data() + filas.size(), factores, estado::Empresa, estado::Periodo.Ano);
 }
 
 } // namespace certificados

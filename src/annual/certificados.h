@@ -6,10 +6,12 @@
 
 #include "annual/renta_anual.h"
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -81,10 +83,20 @@ bool AsignarNumeroCertificado(const QString &rut, int numero);
 // One worker's certificate: his updated amounts are stored, then his report.
 reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std::array<double, 12> &factores);
 
-// Every certificate: each listed worker gets his twelve months (named as
-// listed, `RES_VIGE` "A") and his number (stored, or the next free one in
+// Every certificate stored: each listed worker gets his twelve months (named
+// as listed, `RES_VIGE` "A") and his number (stored, or the next free one in
 // list order), every row of the year its updated amounts, in one
-// transaction; then the report of the whole year, one certificate per number.
+// transaction. The year is read once and each row written once; `avance`
+// gets the percentage done.
+void GuardaTodosLosCertificados(const std::vector<Trabajador> &lista, const std::array<double, 12> &factores,
+                                const std::function<void(int porcentaje)> &avance = {});
+
+// The certificates of the whole year, one per number, laid out a stretch at
+// a time as they are shown or printed: memory holds the year's rows and one
+// stretch of pages, not every page.
+std::shared_ptr<reporte::FuentePaginas> PaginasCertificados(const std::array<double, 12> &factores);
+
+// GuardaTodosLosCertificados, then every page of the year's report.
 reporte::DocumentoPreparado TodosLosCertificados(const std::vector<Trabajador> &lista,
                                                  const std::array<double, 12> &factores);
 

@@ -5,8 +5,10 @@
 #include "app/despachador.h"
 #include "core/estado.h"
 #include "core/mensajes.h"
+#include "core/ui/ventana_status.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/cursor_espera.h"
 
 void RegistraPantallasRentaAnual()
 {
@@ -22,7 +24,15 @@ void RegistraPantallasRentaAnual()
     });
     r.registra(QStringLiteral("TFrmCertif1887"), [](QWidget *padre, const PeticionPantalla &p) {
         try {
-            reporte::DocumentoPreparado doc = f1887::ReporteFormulario1887();
+            reporte::DocumentoPreparado doc;
+            {
+                // Every worker's rows of the year are read before anything
+                // shows: the clerk sees the program working, not stopped.
+                const CursorEspera cursor;
+                EsperaReporte espera(padre);
+                espera.muestra();
+                doc = f1887::ReporteFormulario1887();
+            }
             if (doc.cantidadPaginas() == 0) {
                 // A new year has none until its first closing: the clerk
                 // who came for last year's is told where it is.

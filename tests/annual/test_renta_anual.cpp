@@ -120,6 +120,7 @@ private slots:
     void factorConMedioPeso();
     void numerosDeCertificado();
     void todosLosCertificados();
+    void certificadosPorTramos();
     void buscaTrabajadores();
     void reporte1887();
     void archivo1887();
@@ -484,6 +485,41 @@ void TestRentaAnual::todosLosCertificados()
     QVERIFY(doc.textos(1).contains("CERTIFICADO N° 5"));
     QVERIFY(doc.textos(2).contains("CERTIFICADO N° 6"));
     QVERIFY(doc.textos(3).contains("CERTIFICADO N° 7"));
+}
+
+// The year's certificates of a large company are laid out a stretch at a
+// time: asking for the first page lays out the first hundred, not the year,
+// and a page past them shows its own worker and figures. 250 workers with
+// January only, numbered 1 to 250; worker n earns 1,000 x n less 100 x n of
+// deductions, factor 1.1: number 180 earns 180,000, nets 162,000, updated
+// 178,200.
+void TestRentaAnual::certificadosPorTramos()
+{
+    AnoSimple a;
+    db::Consulta(a.emp.mes, "update fijos set F1 = '1.1', F2 = '1', F3 = '1', F4 = '1', F5 = '1', F6 = '1', F7 = '1', F8 = '1', "
+                            "F9 = '1', F10 = '1', F11 = '1', F12 = '1'").ejecuta();
+    {
+        db::Transaccion t(CarpetaPeriodo());
+        for (int n = 1; n <= 250; ++n)
+            fila(QStringLiteral("%1-0").arg(10000000 + n), QStringLiteral("TRABAJADOR %1").arg(n), "01",
+                 {{"RES_CERTI", n}, {"RES_SUELDO", 1000 * n}, {"RES_DESCTO", 100 * n}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0}});
+        t.confirma();
+    }
+    const std::shared_ptr<reporte::FuentePaginas> p = certificados::PaginasCertificados(certificados::LeeFactores());
+    QVERIFY(p->pagina(1));
+    QVERIFY(p->pagina(1)->contiene("CERTIFICADO N° 1"));
+    QCOMPARE(p->paginasConocidas(), 100);
+    QVERIFY(!p->completa());
+    const reporte::PaginaPreparada *pagina = p->pagina(180);
+    QVERIFY(pagina);
+    const QStringList textos = pagina->textos();
+    QVERIFY(textos.contains("CERTIFICADO N° 180"));
+    QVERIFY(textos.join(' ').contains("TRABAJADOR 180 RUT: 10000180-0"));
+    QVERIFY(textos.contains("180.000"));
+    QVERIFY(textos.contains("162.000"));
+    QVERIFY(textos.contains("178.200"));
+    QCOMPARE(p->cantidadPaginas(), 250);
+    QVERIFY(p->pagina(250)->contiene("CERTIFICADO N° 250"));
 }
 
 void TestRentaAnual::buscaTrabajadores()

@@ -10,6 +10,7 @@
 #include "core/ui/cambios_pendientes.h"
 #include "core/ui/cambio_mes.h"
 #include "core/ui/pide_mes.h"
+#include "core/ui/ventana_status.h"
 #include "core/ventana_principal.h"
 #include "core/correo_documento.h"
 #include "masterdata/ui/dialogo_modal.h"
@@ -17,6 +18,7 @@
 #include "platform/db/consulta.h"
 #include "platform/report/exportaciones.h"
 #include "platform/sheet/ui/entrega_planilla.h"
+#include "platform/widgets/cursor_espera.h"
 #include "platform/widgets/edit_monto.h"
 #include "platform/widgets/enter_como_tab.h"
 
@@ -899,35 +901,48 @@ std::optional<reporte::DocumentoPreparado> TFrmImprCertificado::PrepararCertific
     return doc;
 }
 
-std::optional<reporte::DocumentoPreparado> TFrmImprCertificado::PrepararTodosCertificados()
+std::shared_ptr<reporte::FuentePaginas> TFrmImprCertificado::PrepararTodosCertificados()
 {
-    if (VentanaPrincipal *v = ventanaPrincipal())
-        v->MuestraEstado(QStringLiteral("Preparando Certificado(s)..."));
-    std::optional<reporte::DocumentoPreparado> doc;
+    // Every worker's rows are written and the first stretch of pages laid
+    // out before anything shows: for a large company that takes seconds,
+    // which the wait window and cursor say while it goes.
+    std::shared_ptr<reporte::FuentePaginas> paginas;
     try {
-        doc = certificados::TodosLosCertificados(m_busqueda.todos, certificados::LeeFactores());
+        const CursorEspera cursor;
+        EsperaReporte espera(this);
+        const auto factores = certificados::LeeFactores();
+        certificados::GuardaTodosLosCertificados(m_busqueda.todos, factores, espera.avance());
+        paginas = certificados::PaginasCertificados(factores);
+        if (!paginas->pagina(1))
+            paginas.reset();
     } catch (const renta_anual::ErrorRentaAnual &e) {
         MensajeError(e.texto);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
-    if (VentanaPrincipal *v = ventanaPrincipal())
-        v->MuestraEstado(QString());
-    return doc;
+    return paginas;
 }
 
 void TFrmImprCertificado::btnimprimirClick()
 {
-    const auto doc = RbUno->isChecked() ? PrepararCertificados() : PrepararTodosCertificados();
-    if (doc && doc->cantidadPaginas() > 0)
-        muestraReporte(*doc, this);
+    if (RbUno->isChecked()) {
+        const auto doc = PrepararCertificados();
+        if (doc && doc->cantidadPaginas() > 0)
+            muestraReporte(*doc, this);
+    } else if (const auto paginas = PrepararTodosCertificados()) {
+        muestraReporte(paginas, this);
+    }
 }
 
 void TFrmImprCertificado::SpeedButton2Click()
 {
-    const auto doc = RbUno->isChecked() ? PrepararCertificados() : PrepararTodosCertificados();
-    if (doc && doc->cantidadPaginas() > 0)
-        imprimeReporte(*doc, this);
+    if (RbUno->isChecked()) {
+        const auto doc = PrepararCertificados();
+        if (doc && doc->cantidadPaginas() > 0)
+            imprimeReporte(*doc, this);
+    } else if (const auto paginas = PrepararTodosCertificados()) {
+        imprimeReporte(paginas, this);
+    }
 }
 
 void TFrmImprCertificado::SBtEmailClick()
@@ -1000,6 +1015,10 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
     setWindowState(windowState() | Qt::WindowMaximized);
 
     try {
+        // Every worker's rows of the year are read before the screen opens.
+        const CursorEspera cursor;
+        EsperaReporte espera(parent);
+        espera.muestra();
         m_contenido = f1887::ArchivoF1887();
         m_valido = true;
     } catch (const f1887::ActualizacionVencida &e) {
@@ -1012,13 +1031,12 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
         MensajeError(e.texto);
         return;
     }
-    const QList<QByteArray> lineas = m_contenido.split('\n');
-    for (const QByteArray &l : lineas) {
-        if (l.trimmed().isEmpty())
-            continue;
-        const QStringList campos = f1887::CamposLinea(l);
-        const int fila = DBGrid1->rowCount();
-        DBGrid1->insertRow(fila);
+    QList<QByteArray> lineas = m_contenido.split('\n');
+    lineas.removeIf([](const QByteArray &l) { return l.trimmed().isEmpty(); });
+    // The rows are made at once: one inserted at a time moves every row below it.
+    DBGrid1->setRowCount(int(lineas.size()));
+    for (int fila = 0; fila < lineas.size(); ++fila) {
+        const QStringList campos = f1887::CamposLinea(lineas[fila]);
         for (int c = 0; c < campos.size(); ++c)
             celda(DBGrid1, fila, c, campos[c]);
     }

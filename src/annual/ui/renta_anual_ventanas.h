@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CambiosPendientes;
@@ -191,7 +192,8 @@ protected:
 private:
     // The chosen worker's certificate after its checks, number stored; nothing after a message.
     std::optional<reporte::DocumentoPreparado> PrepararCertificados();
-    std::optional<reporte::DocumentoPreparado> PrepararTodosCertificados();
+    // Every certificate stored, its pages laid out as shown; null after a message.
+    std::shared_ptr<reporte::FuentePaginas> PrepararTodosCertificados();
     void habilita();
     certificados::Busqueda m_busqueda;
     bool m_buscado = false;

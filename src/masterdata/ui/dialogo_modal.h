@@ -4,9 +4,11 @@
 // or read the report instead of blocking on exec() or a printer.
 
 #include "platform/report/documento_preparado.h"
+#include "platform/report/fuente_paginas.h"
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 using EjecutorModal = std::function<int(QDialog &)>;
 
@@ -33,3 +35,7 @@ void muestraReporte(const reporte::DocumentoPreparado &documento, QWidget *padre
 // Prints the document on the default printer without asking; when it
 // cannot, offers the preview as muestraReporte shows it.
 void imprimeReporte(const reporte::DocumentoPreparado &documento, QWidget *padre);
+// The same for pages laid out a stretch at a time as they are shown or
+// printed (a long report); an installed receiver gets the whole document.
+void muestraReporte(const std::shared_ptr<reporte::FuentePaginas> &paginas, QWidget *padre);
+void imprimeReporte(const std::shared_ptr<reporte::FuentePaginas> &paginas, QWidget *padre);

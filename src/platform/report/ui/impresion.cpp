@@ -231,4 +231,13 @@ ResultadoImpresion imprimeDirecto(const DocumentoPreparado &documento)
     return imprimeSegun(configuracion, documento, 1);
 }
 
+ResultadoImpresion imprimeDirecto(FuentePaginas &fuente)
+{
+    if (impresorasDisponibles().isEmpty())
+        return {false, {}, faltaImpresora()};
+    QPrinter configuracion(QPrinter::HighResolution);
+    configuracion.setDocName(fuente.titulo());
+    return imprimeSegun(configuracion, fuente, 1);
+}
+
 }  // namespace reporte

@@ -81,5 +81,6 @@ QString faltaImpresora();
 // On the default printer, one copy, no dialog; with no printer it fails at
 // once, saying so, rather than waiting on a print system that has none.
 ResultadoImpresion imprimeDirecto(const DocumentoPreparado &documento);
+ResultadoImpresion imprimeDirecto(FuentePaginas &fuente);
 
 }  // namespace reporte
