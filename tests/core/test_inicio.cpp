@@ -450,69 +450,71 @@ void TestInicio::diarioAjenoNoSeJuega_data()
     QTest::addColumn<QByteArray>("texto");     // what the save would leave in the file (empty: a few ini lines)
     QTest::addColumn<qint64>("largo");         // the journal's size on disk (0: as written)
     QTest::addColumn<QString>("porque");
-    QTest::newRow("la base de otra empresa") << "Empresa001" << "Empresa002/tablas.sqlite" << true << true << QStringList()
-                                             << QByteArray()
-                                             << qint64(0) << "nombra el archivo Empresa002/tablas.sqlite, que no es un archivo de "
-                                                "configuración de la empresa 001";
-    QTest::newRow("la base de la carpeta de datos") << "Empresa001" << "tablas.sqlite" << true << true << QStringList()
-                                                    << QByteArray() << qint64(0) << "nombra el archivo tablas.sqlite";
-    QTest::newRow("la configuración de otra empresa") << "Empresa001/Periodo2026/Mes07" << "Empresa002/Empresa.cfg" << true
-                                                      << true << QStringList() << QByteArray()
-                                                      << qint64(0) << "nombra el archivo Empresa002/Empresa.cfg";
+    QTest::newRow("la base de otra empresa")
+        << "Empresa001" << "Empresa002/tablas.sqlite" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa002/tablas.sqlite, que no es un archivo de configuración de la empresa 001";
+    QTest::newRow("la base de la carpeta de datos")
+        << "Empresa001" << "tablas.sqlite" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "nombra el archivo tablas.sqlite";
+    QTest::newRow("la configuración de otra empresa")
+        << "Empresa001/Periodo2026/Mes07" << "Empresa002/Empresa.cfg" << true << true << QStringList() << QByteArray()
+        << qint64(0) << "nombra el archivo Empresa002/Empresa.cfg";
     // Put back by a save whose commit did not happen: its own company's
     // database is no settings file either.
-    QTest::newRow("la base de su propia empresa") << "Empresa001" << "Empresa001/tablas.sqlite" << false << false
-                                                  << QStringList() << QByteArray()
-                                                  << qint64(0) << "nombra el archivo Empresa001/tablas.sqlite";
-    QTest::newRow("su marca fuera de una empresa") << "." << "Programa.cfg" << true << true << QStringList() << QByteArray()
-                                                   << qint64(0) << "guarda su marca en la carpeta ., que no es de una empresa";
+    QTest::newRow("la base de su propia empresa")
+        << "Empresa001" << "Empresa001/tablas.sqlite" << false << false << QStringList() << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa001/tablas.sqlite";
+    QTest::newRow("su marca fuera de una empresa")
+        << "." << "Programa.cfg" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "guarda su marca en la carpeta ., que no es de una empresa";
     QTest::newRow("un archivo de su empresa escrito tras la grabación")
-        << "Empresa001" << "Empresa001/Empresa.cfg" << true << true << QStringList() << QByteArray()
-        << qint64(0) << "escribiría el archivo Empresa001/Empresa.cfg";
+        << "Empresa001" << "Empresa001/Empresa.cfg" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "escribiría el archivo Empresa001/Empresa.cfg";
     // The writer marks the data folder's Programa.cfg shared, whatever the
     // case of its name: one put back before a commit is no save's.
-    QTest::newRow("PROGRAMA.CFG sin compartir") << "Empresa001" << "PROGRAMA.CFG" << false << false << QStringList()
-                                                << QByteArray()
-                                                << qint64(0) << "escribiría el archivo PROGRAMA.CFG de la carpeta de datos antes";
+    QTest::newRow("PROGRAMA.CFG sin compartir")
+        << "Empresa001" << "PROGRAMA.CFG" << false << false << QStringList() << QByteArray() << qint64(0)
+        << "escribiría el archivo PROGRAMA.CFG de la carpeta de datos antes";
     // Names that pass as text and lead elsewhere: put back (the save's
     // rows never committed), the file would take the journal's lines.
     QTest::newRow("enlace a la base de otra empresa")
         << "Empresa001" << "Empresa001/evil.cfg" << false << false
-        << QStringList{"Empresa001/evil.cfg->../Empresa002/tablas.sqlite"} << QByteArray()
-        << qint64(0) << "nombra el archivo Empresa001/evil.cfg, que es un enlace a Empresa002/tablas.sqlite";
+        << QStringList{"Empresa001/evil.cfg->../Empresa002/tablas.sqlite"} << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa001/evil.cfg, que es un enlace a Empresa002/tablas.sqlite";
     QTest::newRow("enlace a un archivo fuera de la carpeta de datos")
         << "Empresa001" << "Empresa001/fuera.cfg" << false << false << QStringList{"Empresa001/fuera.cfg->@/otro.cfg"}
         << QByteArray() << qint64(0) << "nombra el archivo Empresa001/fuera.cfg, que es un enlace a";
     QTest::newRow("carpeta enlazada fuera de la carpeta de datos")
         << "Empresa001" << "Empresa001/Carpeta/nuevo.cfg" << false << false << QStringList{"Empresa001/Carpeta->@"}
-        << QByteArray() << qint64(0) << "nombra el archivo Empresa001/Carpeta/nuevo.cfg, cuya carpeta Empresa001/Carpeta es un enlace a";
-    QTest::newRow("empresa enlazada a otra") << "Empresa003" << "Empresa003/Empresa.cfg" << false << false
-                                             << QStringList{"Empresa003->Empresa002"} << QByteArray()
-                                             << qint64(0) << "guarda su marca en la carpeta Empresa003, que es un enlace a Empresa002";
+        << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa001/Carpeta/nuevo.cfg, cuya carpeta Empresa001/Carpeta es un enlace a";
+    QTest::newRow("empresa enlazada a otra")
+        << "Empresa003" << "Empresa003/Empresa.cfg" << false << false << QStringList{"Empresa003->Empresa002"}
+        << QByteArray() << qint64(0) << "guarda su marca en la carpeta Empresa003, que es un enlace a Empresa002";
     // What the file would hold, once the save's commit is known: the ini
     // reader would refuse it at every later start, or read garbage as keys.
-    QTest::newRow("una línea de 70 KB") << "Empresa001" << "Programa.cfg" << true << true << QStringList()
-                                        << "[Periodo]\r\nAnual=" + QByteArray(70 * 1024, '9') + "\r\n"
-                                        << qint64(0) << "escribiría en el archivo Programa.cfg un contenido que tiene una línea de más "
-                                           "de 64 KB";
-    QTest::newRow("una línea de 5 MB") << "Empresa001" << "Programa.cfg" << true << true << QStringList()
-                                       << "[Periodo]\r\nAnual=" + QByteArray(5 * 1024 * 1024, '9') + "\r\n"
-                                       << qint64(0)
-                                       << "escribiría en el archivo Programa.cfg un contenido que tiene 5 MB, y este "
-                                          "programa no escribe ninguno de más de 4 MB";
-    QTest::newRow("bytes que no son texto") << "Empresa001" << "Programa.cfg" << true << true << QStringList()
-                                            << QByteArray("SQLite format 3\0\x10\0\x01\x01\0@  \0\0\0\x02[Empresa]\r\n", 40)
-                                            << qint64(0) << "escribiría en el archivo Programa.cfg un contenido que tiene bytes que no "
-                                               "son texto";
+    QTest::newRow("una línea de 70 KB")
+        << "Empresa001" << "Programa.cfg" << true << true << QStringList()
+        << "[Periodo]\r\nAnual=" + QByteArray(70 * 1024, '9') + "\r\n" << qint64(0)
+        << "escribiría en el archivo Programa.cfg un contenido que tiene una línea de más de 64 KB";
+    QTest::newRow("una línea de 5 MB")
+        << "Empresa001" << "Programa.cfg" << true << true << QStringList()
+        << "[Periodo]\r\nAnual=" + QByteArray(5 * 1024 * 1024, '9') + "\r\n" << qint64(0)
+        << "escribiría en el archivo Programa.cfg un contenido que tiene 5 MB, y este programa no escribe ninguno de "
+           "más de 4 MB";
+    QTest::newRow("bytes que no son texto")
+        << "Empresa001" << "Programa.cfg" << true << true << QStringList()
+        << QByteArray("SQLite format 3\0\x10\0\x01\x01\0@  \0\0\0\x02[Empresa]\r\n", 40) << qint64(0)
+        << "escribiría en el archivo Programa.cfg un contenido que tiene bytes que no son texto";
     // A journal no save writes so large: refused before it is read.
-    QTest::newRow("un diario de 65 MB") << "Empresa001" << "Empresa001/Empresa.cfg" << false << false << QStringList()
-                                        << QByteArray() << qint64(65) * 1024 * 1024
-                                        << "tiene 65 MB, y este programa no escribe ninguno de más de 64 MB";
+    QTest::newRow("un diario de 65 MB")
+        << "Empresa001" << "Empresa001/Empresa.cfg" << false << false << QStringList() << QByteArray()
+        << qint64(65) * 1024 * 1024 << "tiene 65 MB, y este programa no escribe ninguno de más de 64 MB";
     // Put back from what it says the file held.
-    QTest::newRow("antes que no es texto") << "Empresa001" << "Empresa001/Empresa.cfg" << false << false << QStringList()
-                                           << QByteArray("[Periodo]\r\nAnual=\x01\x02\x03\r\n")
-                                           << qint64(0) << "escribiría en el archivo Empresa001/Empresa.cfg un contenido que tiene "
-                                              "bytes que no son texto";
+    QTest::newRow("antes que no es texto")
+        << "Empresa001" << "Empresa001/Empresa.cfg" << false << false << QStringList()
+        << QByteArray("[Periodo]\r\nAnual=\x01\x02\x03\r\n") << qint64(0)
+        << "escribiría en el archivo Empresa001/Empresa.cfg un contenido que tiene bytes que no son texto";
 }
 
 namespace {
