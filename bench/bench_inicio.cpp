@@ -3,7 +3,8 @@
 // Inicio: the look at the tables alone, every database recording the
 // version, and the databases made since the update (new months, years and
 // companies) without it, as the program left them before it recorded the
-// version where it made them. InicioCompleto: every pass the main window
+// version where it made them. CierresPendientes: the closings' finisher
+// alone, with nothing pending. InicioCompleto: every pass the main window
 // runs before it shows, in its order, with nothing pending and with one
 // write in steps a stopped run left (a movement entry of company 001 whose
 // first commit did not happen, which the start drops). Each start is its
@@ -83,6 +84,18 @@ void Inicio(benchmark::State &state)
 // Arguments: 1 when every database records the version. Five starts in a
 // row, each reported.
 BENCHMARK(Inicio)->ArgName("registradas")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// The closings' finisher alone, over the 200 companies with nothing
+// pending: the pass of the start that reads every company's settings.
+void CierresPendientes(benchmark::State &state)
+{
+    arbol(true);
+    for (auto _ : state) {
+        cierre::CompletaCierresPendientes();
+        db::cierraConexiones();
+    }
+}
+BENCHMARK(CierresPendientes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // The main window's passes before it shows (PasosCreacion and FormShow),
 // without the screens and the network mode's. As the window does, a pass

@@ -954,24 +954,26 @@ QString nombreQueNoVuelve(const QList<QFileInfo> &elegidos, const QDir &datos)
 // under another name in another folder.
 QString nombreQueNoSeGuarda(const QList<QFileInfo> &elegidos, const QDir &datos, const QString &empresa)
 {
-    const auto enlace = [](const QFileInfo &i) {
+    const auto enlace = [](const archivo::Enlace &e) {
         return QStringLiteral("%1 %2 es un enlace a %3: un respaldo guarda los archivos mismos, y una recuperación no "
                               "devolvería el enlace. Reemplácelo por %4 o quítelo, y vuelva a respaldar.")
-            .arg(i.isDir() ? QStringLiteral("La carpeta") : QStringLiteral("El archivo"),
-                 QDir::toNativeSeparators(i.absoluteFilePath()), QDir::toNativeSeparators(i.symLinkTarget()),
-                 i.isDir() ? QStringLiteral("la carpeta misma") : QStringLiteral("el archivo mismo"));
+            .arg(e.carpeta ? QStringLiteral("La carpeta") : QStringLiteral("El archivo"),
+                 QDir::toNativeSeparators(e.enlace), QDir::toNativeSeparators(e.destino),
+                 e.carpeta ? QStringLiteral("la carpeta misma") : QStringLiteral("el archivo mismo"));
     };
     if (!empresa.isEmpty()) {
         QDirIterator it(empresa, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             if (it.fileInfo().isSymLink())
-                return enlace(it.fileInfo());
+                return enlace({it.fileInfo().absoluteFilePath(), it.fileInfo().symLinkTarget(), it.fileInfo().isDir()});
         }
     }
     for (const QFileInfo &info : elegidos) {
-        if (info.isSymLink())
-            return enlace(info);
+        // By the rule every write of the data folder keeps: the file, or a
+        // folder on the way to it.
+        if (const auto e = archivo::EnlaceEnCamino(datos.absolutePath(), info.absoluteFilePath()))
+            return enlace(*e);
         if (datos.relativeFilePath(info.absoluteFilePath()).contains(QLatin1Char('\\')))
             return QStringLiteral("El archivo %1 tiene en su nombre una barra inversa (\\), que en un respaldo separa las "
                                   "carpetas: una recuperación lo devolvería con otro nombre, en otra carpeta. Cámbielo y "

@@ -89,11 +89,26 @@ bool claveRepetida(const QByteArray &texto)
 
 } // namespace
 
-std::optional<QJsonObject> LeeLista(const QString &ruta)
+QString TextoDemasiadoGrande(qint64 largo, qint64 largoMaximo)
+{
+    const qint64 mb = 1024 * 1024;
+    return QStringLiteral("tiene %1 MB, y este programa no escribe ninguno de más de %2 MB")
+        .arg(largo / mb)
+        .arg(largoMaximo / mb);
+}
+
+std::optional<QJsonObject> LeeLista(const QString &ruta, qint64 largoMaximo, QString *porque)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // Refused before a byte is read: what the program writes is far smaller,
+    // and reading a file of any size would hold the start for as long.
+    if (f.size() > largoMaximo) {
+        if (porque)
+            *porque = TextoDemasiadoGrande(f.size(), largoMaximo);
+        return QJsonObject();
+    }
     const QByteArray texto = f.readAll();
     // A key twice is no list this program wrote: read as one without any
     // of its own, its owner sets it aside as it does every foreign list.

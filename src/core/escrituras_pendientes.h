@@ -103,8 +103,15 @@ public:
 // another window or workstation keeps the company past the usual wait.
 // A write's list of steps as its run left it in file `ruta`: the JSON
 // object; none when there is no file to read. A file this program did not
-// write reads as an object its owner finds no list of its own in.
-std::optional<QJsonObject> LeeLista(const QString &ruta);
+// write reads as an object its owner finds no list of its own in; one
+// larger than `largoMaximo` is not even read (`porque`, when given, then
+// says so in words that follow the file's name).
+// The largest list the program writes is a movement entry's rows, some 200
+// bytes a worker: 16 MB, far past a company's every worker, is none of its.
+inline constexpr qint64 LargoMaximoLista = 16 * 1024 * 1024;
+std::optional<QJsonObject> LeeLista(const QString &ruta, qint64 largoMaximo = LargoMaximoLista, QString *porque = nullptr);
+// Words for a file of `largo` bytes past `largoMaximo`, after its name.
+QString TextoDemasiadoGrande(qint64 largo, qint64 largoMaximo);
 // Writes the list whole (archivo::EscribeArchivo): a run killed meanwhile
 // leaves the list before or the list after, never half of one.
 void EscribeLista(const QString &ruta, const QJsonObject &lista);

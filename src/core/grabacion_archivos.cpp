@@ -81,16 +81,21 @@ ini::ContenidoIni contenido(const std::optional<QByteArray> &b)
 // a shared file's change made after the commit: the other way), given what
 // it holds now: nothing to do (the outer nullopt), no file, or these bytes.
 // Whole when the file holds `de` or `hacia`; otherwise key by key, only
-// where it still holds the value of `de`: another run's value since stays.
+// where it still holds the value of `de`: another run's value since stays,
+// and `otroValor` (when given) is set: the file no longer holds what the
+// journal says, and someone must hear of it.
 std::optional<std::optional<QByteArray>> lleva(const std::optional<QByteArray> &de, const std::optional<QByteArray> &hacia,
-                                               const std::optional<QByteArray> &ahora)
+                                               const std::optional<QByteArray> &ahora, bool *otroValor = nullptr)
 {
     if (ahora == hacia)
         return std::nullopt;
     if (ahora == de)
         return hacia;
-    if (!ahora)
+    if (!ahora) {
+        if (otroValor)
+            *otroValor = true;
         return std::nullopt;   // removed since by another run
+    }
     const ini::ContenidoIni desde = contenido(de);
     const ini::ContenidoIni destino = contenido(hacia);
     ini::ContenidoIni actual = contenido(ahora);
@@ -111,8 +116,11 @@ std::optional<std::optional<QByteArray>> lleva(const std::optional<QByteArray> &
             const QString c = actual.valor(s, k, {}, &queda);
             if (habia == hay && v == n)
                 continue;
-            if (queda != hay || (hay && c != n))
+            if (queda != hay || (hay && c != n)) {
+                if (otroValor && (queda != habia || (habia && c != v)))
+                    *otroValor = true;
                 continue;   // another run's value since
+            }
             if (habia)
                 actual.fija(s, k, v);
             else
@@ -132,9 +140,9 @@ std::optional<std::optional<QByteArray>> lleva(const std::optional<QByteArray> &
 }
 
 std::optional<std::optional<QByteArray>> revertido(const GrabacionConArchivos::Archivo &a,
-                                                   const std::optional<QByteArray> &ahora)
+                                                   const std::optional<QByteArray> &ahora, bool *otroValor = nullptr)
 {
-    return lleva(a.despues, a.antes, ahora);
+    return lleva(a.despues, a.antes, ahora, otroValor);
 }
 
 // Whether the database of `base` holds `marca`; nothing when it cannot be
@@ -180,6 +188,10 @@ struct Diario {
     std::vector<GrabacionConArchivos::Archivo> archivos;
     // Written after the commit: the files stay, whatever the mark.
     bool confirmada = false;
+    // Where its finisher names each file that held neither what the save
+    // found nor what it wrote (another run changed it since): some of the
+    // save's values could not be put there. None: nobody asks.
+    QStringList *cambiados = nullptr;
 };
 
 QJsonObject jsonDiario(const Diario &d);
@@ -190,6 +202,59 @@ std::optional<QString> empresaDe(const QString &ruta);
 bool esProgramaDeDatos(const QString &ruta)
 {
     return QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(ruta)).compare(QLatin1String("Programa.cfg"), Qt::CaseInsensitive) == 0;
+}
+
+QString nombreEnDatos(const QString &ruta)
+{
+    return QDir::toNativeSeparators(QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(ruta)));
+}
+
+// Why `ruta` (a name of the data folder) is somewhere else: it, or a folder
+// on the way to it, is a link, by the one rule every copy and save of the
+// data folder keeps (archivo::EnlaceEnCamino). Empty when it is where its
+// name says.
+QString enlaceEnCamino(const QString &ruta, const QString &que)
+{
+    const std::optional<archivo::Enlace> e = archivo::EnlaceEnCamino(carpetaDatos(), ruta);
+    if (!e)
+        return {};
+    // Where it leads, by its name in the data folder when it stays in it.
+    const QString relativaDestino = QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(e->destino));
+    const QString destino = relativaDestino.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relativaDestino)
+        ? QDir::toNativeSeparators(e->destino)
+        : nombreEnDatos(e->destino);
+    if (QDir::cleanPath(e->enlace) == QDir::cleanPath(QFileInfo(ruta).absoluteFilePath()))
+        return QStringLiteral("%1 %2, que es un enlace a %3").arg(que, nombreEnDatos(ruta), destino);
+    return QStringLiteral("%1 %2, cuya carpeta %3 es un enlace a %4").arg(que, nombreEnDatos(ruta), nombreEnDatos(e->enlace), destino);
+}
+
+// The largest settings file a save carries is a long Sobregiro.cfg (one key
+// per worker and month: 100,000 keys are 2.4 MB); a journal holds each of
+// its files twice, before and after, in base64, and a save names five at
+// most. Anything past these no run of this program wrote.
+constexpr qint64 LargoMaximoArchivo = 4 * 1024 * 1024;
+constexpr qint64 LargoMaximoDiario = 64 * 1024 * 1024;
+
+// Why the bytes a save would leave in a file are none the program writes and
+// reads back as a settings file, in words that follow the file's name;
+// empty when they are (or there is no file).
+QString contenidoFuera(const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return {};
+    if (bytes->size() > LargoMaximoArchivo)
+        return pendientes::TextoDemasiadoGrande(bytes->size(), LargoMaximoArchivo);
+    return ini::TextoNoIni(*bytes);
+}
+
+// What a save may keep its mark in: a company's folder (or one of its
+// year's or month's), reached by its name. Empty when `base` is one;
+// otherwise why not, in words.
+QString baseFuera(const QString &base)
+{
+    if (!empresaDe(base))
+        return QStringLiteral("guarda su marca en la carpeta %1, que no es de una empresa").arg(nombreEnDatos(base));
+    return enlaceEnCamino(base, QStringLiteral("guarda su marca en la carpeta"));
 }
 
 // What a save may write, by its base (the folder whose database keeps its
@@ -203,21 +268,27 @@ bool esProgramaDeDatos(const QString &ruta)
 QString fueraDeLaGrabacion(const QString &base, const QString &ruta, bool compartido)
 {
     const std::optional<QString> empresa = empresaDe(base);
-    const QString nombre = QDir::toNativeSeparators(QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(ruta)));
-    if (!empresa)
-        return QStringLiteral("guarda su marca en la carpeta %1, que no es de una empresa")
-            .arg(QDir::toNativeSeparators(QDir(carpetaDatos()).relativeFilePath(QDir::cleanPath(base))));
-    if (esProgramaDeDatos(ruta))
-        return {};
-    if (empresaDe(ruta) != empresa || !ruta.endsWith(QLatin1String(".cfg"), Qt::CaseInsensitive))
+    const QString nombre = nombreEnDatos(ruta);
+    if (const QString fuera = baseFuera(base); !fuera.isEmpty())
+        return fuera;
+    if (esProgramaDeDatos(ruta)) {
+        // Every company reads it: the writer marks it shared, always.
+        if (!compartido)
+            return QStringLiteral("escribiría el archivo %1 de la carpeta de datos antes de guardar sus datos, y ese "
+                                  "archivo se escribe después")
+                .arg(nombre);
+    } else if (empresaDe(ruta) != empresa || !ruta.endsWith(QLatin1String(".cfg"), Qt::CaseInsensitive)) {
         return QStringLiteral("nombra el archivo %1, que no es un archivo de configuración de la empresa %2 ni el archivo "
                               "Programa.cfg de la carpeta de datos")
             .arg(nombre, *empresa);
-    if (compartido)
+    } else if (compartido) {
         return QStringLiteral("escribiría el archivo %1 de la empresa %2 después de guardar sus datos, y un archivo de la "
                               "empresa se escribe antes")
             .arg(nombre, *empresa);
-    return {};
+    }
+    // A name that passes as text may still lead to another company's file,
+    // or out of the data folder.
+    return enlaceEnCamino(ruta, QStringLiteral("nombra el archivo"));
 }
 
 // A journal of the data folder (or one a restore set aside), read by the
@@ -226,7 +297,8 @@ QString fueraDeLaGrabacion(const QString &base, const QString &ruta, bool compar
 // `falla` with none: nothing to read). Such a journal is never played.
 std::optional<Diario> leeDiario(const QString &ruta, QString *falla = nullptr)
 {
-    const std::optional<QJsonObject> lista = pendientes::LeeLista(ruta);
+    QString grande;
+    const std::optional<QJsonObject> lista = pendientes::LeeLista(ruta, LargoMaximoDiario, &grande);
     if (!lista)
         return std::nullopt;
     const auto noEs = [&](const QString &porque) -> std::optional<Diario> {
@@ -234,6 +306,8 @@ std::optional<Diario> leeDiario(const QString &ruta, QString *falla = nullptr)
             *falla = porque;
         return std::nullopt;
     };
+    if (!grande.isEmpty())
+        return noEs(grande);
     const QString ilegible = QStringLiteral("no es un diario de grabación que este programa escriba");
     const QJsonObject &o = *lista;
     Diario d;
@@ -244,8 +318,8 @@ std::optional<Diario> leeDiario(const QString &ruta, QString *falla = nullptr)
     if (!base || d.marca.isEmpty() || !o.value(QStringLiteral("archivos")).isArray())
         return noEs(ilegible);
     d.base = *base;
-    if (!empresaDe(d.base))
-        return noEs(fueraDeLaGrabacion(d.base, d.base, false));
+    if (const QString fuera = baseFuera(d.base); !fuera.isEmpty())
+        return noEs(fuera);
     for (const QJsonValue &v : o.value(QStringLiteral("archivos")).toArray()) {
         const QJsonObject a = v.toObject();
         const auto r = absoluta(a.value(QStringLiteral("ruta")).toString());
@@ -253,8 +327,15 @@ std::optional<Diario> leeDiario(const QString &ruta, QString *falla = nullptr)
             return noEs(ilegible);
         d.archivos.push_back({*r, jsonBytes(a.value(QStringLiteral("antes"))), jsonBytes(a.value(QStringLiteral("despues"))),
                               a.value(QStringLiteral("compartido")).toBool()});
-        if (const QString fuera = fueraDeLaGrabacion(d.base, *r, d.archivos.back().compartido); !fuera.isEmpty())
+        const GrabacionConArchivos::Archivo &leido = d.archivos.back();
+        if (const QString fuera = fueraDeLaGrabacion(d.base, *r, leido.compartido); !fuera.isEmpty())
             return noEs(fuera);
+        // Either side may be written (forward, or back): each must be a
+        // settings file the program reads again, or every later read of
+        // it would fail, or take garbage for keys.
+        for (const auto &lado : {leido.antes, leido.despues})
+            if (const QString fuera = contenidoFuera(lado); !fuera.isEmpty())
+                return noEs(QStringLiteral("escribiría en el archivo %1 un contenido que %2").arg(nombreEnDatos(*r), fuera));
     }
     return d;
 }
@@ -289,7 +370,11 @@ void escribeCompartidos(const Diario &d, const UnidadDe &unidadDe)
     for (const auto &a : d.archivos) {
         if (!a.compartido || !QFileInfo(a.ruta).absoluteDir().exists())
             continue;
-        if (!dejaComoQueda(unidadDe, a.ruta, lleva(a.antes, a.despues, leeBytes(a.ruta))))
+        bool otroValor = false;
+        const bool escrito = dejaComoQueda(unidadDe, a.ruta, lleva(a.antes, a.despues, leeBytes(a.ruta), &otroValor));
+        if (otroValor && d.cambiados)
+            *d.cambiados << a.ruta;
+        if (!escrito)
             continue;
         PuntoControl("grabación: archivo compartido escrito");
     }
@@ -337,7 +422,10 @@ bool finalizaDiario(const Diario &d, const UnidadDe &unidadDe, std::optional<db:
             continue;   // its folder went (a company deleted since)
         if (a.compartido)
             continue;   // written only after a commit that did not happen
-        dejaComoQueda(unidadDe, a.ruta, revertido(a, leeBytes(a.ruta)));
+        bool otroValor = false;
+        dejaComoQueda(unidadDe, a.ruta, revertido(a, leeBytes(a.ruta), &otroValor));
+        if (otroValor && d.cambiados)
+            *d.cambiados << a.ruta;
     }
     if (!QFile::remove(d.ruta) && QFileInfo::exists(d.ruta))
         throw db::ErrorBaseDatos(QStringLiteral("No se pudo borrar el archivo ") + QDir::toNativeSeparators(d.ruta));
@@ -643,6 +731,15 @@ void GrabacionConArchivos::cambia(const QString &ruta, const std::optional<QByte
     const std::optional<QByteArray> ahora = it != m_archivos.end() && it->compartido ? it->despues : leeBytes(r);
     if (ahora == despues)
         return;
+    // The journal's reader refuses what is no settings file the program
+    // reads back: a save never writes one it would refuse.
+    if (const QString fuera = contenidoFuera(ahora); !fuera.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("El archivo %1 %2: no se graba sobre él. Revíselo o quítelo, y vuelva a "
+                                                "grabar.")
+                                     .arg(QDir::toNativeSeparators(r), fuera));
+    if (const QString fuera = contenidoFuera(despues); !fuera.isEmpty())
+        throw db::ErrorBaseDatos(QStringLiteral("Lo que se grabaría en el archivo %1 %2: no se grabó nada.")
+                                     .arg(QDir::toNativeSeparators(r), fuera));
     if (it == m_archivos.end()) {
         m_archivos.push_back({r, ahora, despues, compartido});
     } else {
@@ -747,24 +844,62 @@ int CompletaGrabacionesPendientes(QStringList *apartados)
             if (!d || rutasDe(*d) != rutasDe(*leido))
                 continue;
             const db::EsperaBreve breve(200);
-            if (finalizaDiario(*d, [&](const QString &) -> ini::UnidadIni & { return unidad; })) {
+            QStringList cambiados;
+            Diario diario = *d;
+            diario.cambiados = &cambiados;
+            if (finalizaDiario(diario, [&](const QString &) -> ini::UnidadIni & { return unidad; })) {
                 unidad.confirma();
                 ++hechos;
+                // Finished where it could be: a file another run changed
+                // since keeps that run's values, and the clerk hears of it.
+                if (!cambiados.isEmpty() && apartados) {
+                    QStringList nombres;
+                    for (const QString &c : std::as_const(cambiados))
+                        nombres << nombreEnDatos(c);
+                    *apartados << QStringLiteral("El archivo %1 de la carpeta de datos anotaba una grabación que quedó a "
+                                                 "medias, y se completó; pero %2 ya no tenía lo que anotaba: otra grabación "
+                                                 "lo cambió después, y donde lo cambió quedó como ella lo dejó. Revise que "
+                                                 "tenga lo que corresponde.")
+                                      .arg(QFileInfo(ruta).fileName(), nombres.join(QStringLiteral(", ")));
+                }
             }
         } catch (const db::ErrorBaseDatos &) {
         }
     }
-    // A journal's own copy left by a run killed while writing it, before
-    // any file of its save changed, when nothing is writing it now.
+    return hechos;
+}
+
+int BorraCopiasDeDiarios()
+{
+    int borradas = 0;
+    const EsperaIniBreve breveIni;
     const QDir datos(carpetaDatos());
+    static const QRegularExpression diario(QStringLiteral("^Grabacion-[^/\\\\]+\\.pendiente$"));
     for (const QString &n : datos.entryList({PrefijoDiario + QStringLiteral("*") + SufijoDiario + QStringLiteral(".~*")},
                                             QDir::Files | QDir::Hidden)) {
+        // Only the program's own mark: a clerk's copy of a journal stays.
+        if (!diario.match(archivo::ArchivoDeCopiaTemporal(n)).hasMatch())
+            continue;
         const QFileInfo info(datos.filePath(n));
-        if (!archivo::ArchivoDeCopiaTemporal(n).isEmpty()
-            && info.lastModified().msecsTo(QDateTime::currentDateTime()) > 60000)
-            QFile::remove(info.filePath());
+        try {
+            // Whole, it names its files: a run writes a journal only holding
+            // their locks, so with every lock free nobody is writing it.
+            if (const auto d = leeDiario(info.filePath())) {
+                ini::UnidadIni libres(rutasDe(*d));
+                libres.confirma();
+                if (QFile::remove(info.filePath()))
+                    ++borradas;
+                continue;
+            }
+        } catch (const db::ErrorBaseDatos &) {
+            continue;   // a run at work holds one of its files
+        }
+        // Cut while it was written, it names nothing for sure: a minute is
+        // longer than any run takes to write and put one in place.
+        if (info.lastModified().msecsTo(QDateTime::currentDateTime()) > 60000 && QFile::remove(info.filePath()))
+            ++borradas;
     }
-    return hechos;
+    return borradas;
 }
 
 bool HayGrabacionesDeEmpresa(const QString &codigo)

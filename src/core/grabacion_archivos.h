@@ -114,8 +114,19 @@ private:
 // folder's Programa.cfg, such as another company's database; unreadable)
 // is never played, by this or any other reader: the start renames it
 // beside the others ("Grabacion-<marca>.apartado-AAAAMMDD-HHMMSS"), kept,
-// and adds the words that name it and why to `apartados`, once.
+// and adds the words that name it and why to `apartados`, once. A journal
+// finished whose file held neither what its save found nor what it wrote
+// (another run changed it since, and keeps its values there) is named there
+// too.
 int CompletaGrabacionesPendientes(QStringList *apartados = nullptr);
+
+// At start-up: the copies a run killed between writing a journal and putting
+// it in place left in the data folder ("Grabacion-<marca>.pendiente" and
+// the program's mark, ".~nomarix-a1B2c3"; nothing else, a clerk's copy
+// neither). One that names its files goes when no run holds any of them
+// (a journal is written only holding them); one cut while it was written
+// goes once it is a minute old. Returns how many went.
+int BorraCopiasDeDiarios();
 
 // The finisher of company `codigo` (pendientes::CompletaEmpresa, whose
 // caller holds the company's lock): every journal whose base or files lie

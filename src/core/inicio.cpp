@@ -5,6 +5,7 @@
 #include "core/carpetas.h"
 #include "core/cerrojo_empresa.h"
 #include "core/configuracion.h"
+#include "core/grabacion_archivos.h"
 #include "core/consultas_datos.h"
 #include "core/mensajes.h"
 #include "core/periodo_trabajo.h"
@@ -366,6 +367,8 @@ void BorraRestosDeEjecuciones()
         ini::BorraRestos(c);
         db::BorraSuperdiariosSueltos(c);
     }
+    // And what a run killed while it put a save's journal in place left.
+    BorraCopiasDeDiarios();
     CerrojoEmpresa::BorraRestos();
 }
 

@@ -106,7 +106,9 @@ void RegistraFinSesion(const QDateTime &ahora = QDateTime::currentDateTime());
 // program gives) and SQLite's super-journals nobody holds
 // (db::BorraSuperdiariosSueltos), and beside the lock of a company no run
 // holds, the words and their copy a killed holder left
-// (CerrojoEmpresa::BorraRestos). The months of other years are not walked:
+// (CerrojoEmpresa::BorraRestos), and in the data folder the copies of save
+// journals that a run killed while it put one in place left
+// (BorraCopiasDeDiarios). The months of other years are not walked:
 // a start must not read every folder of a large tree, and what a kill
 // leaves there is whole data beside a spare copy, read by nobody.
 void BorraRestosDeEjecuciones();

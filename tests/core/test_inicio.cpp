@@ -9,7 +9,9 @@
 #include "platform/os/sistema.h"
 #include "support/entorno_prueba.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +44,7 @@ private slots:
     void registroDeSesiones();
     void diarioAjenoNoSeJuega_data();
     void diarioAjenoNoSeJuega();
+    void diarioSobreArchivoCambiadoSeNombra();
 };
 
 void TestInicio::modoRedWindows_data()
@@ -443,61 +446,153 @@ void TestInicio::diarioAjenoNoSeJuega_data()
     QTest::addColumn<QString>("ruta");         // the file the journal names
     QTest::addColumn<bool>("compartido");      // written after the commit
     QTest::addColumn<bool>("confirmada");      // the journal says its commit happened
+    QTest::addColumn<QStringList>("enlaces");  // "link->target" made first; "@" is a folder outside the data folder
+    QTest::addColumn<QByteArray>("texto");     // what the save would leave in the file (empty: a few ini lines)
+    QTest::addColumn<qint64>("largo");         // the journal's size on disk (0: as written)
     QTest::addColumn<QString>("porque");
-    QTest::newRow("la base de otra empresa") << "Empresa001" << "Empresa002/tablas.sqlite" << true << true
-                                             << "nombra el archivo Empresa002/tablas.sqlite, que no es un archivo de "
-                                                "configuración de la empresa 001";
-    QTest::newRow("la base de la carpeta de datos") << "Empresa001" << "tablas.sqlite" << true << true
-                                                    << "nombra el archivo tablas.sqlite";
-    QTest::newRow("la configuración de otra empresa") << "Empresa001/Periodo2026/Mes07" << "Empresa002/Empresa.cfg" << true
-                                                      << true << "nombra el archivo Empresa002/Empresa.cfg";
+    QTest::newRow("la base de otra empresa")
+        << "Empresa001" << "Empresa002/tablas.sqlite" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa002/tablas.sqlite, que no es un archivo de configuración de la empresa 001";
+    QTest::newRow("la base de la carpeta de datos")
+        << "Empresa001" << "tablas.sqlite" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "nombra el archivo tablas.sqlite";
+    QTest::newRow("la configuración de otra empresa")
+        << "Empresa001/Periodo2026/Mes07" << "Empresa002/Empresa.cfg" << true << true << QStringList() << QByteArray()
+        << qint64(0) << "nombra el archivo Empresa002/Empresa.cfg";
     // Put back by a save whose commit did not happen: its own company's
     // database is no settings file either.
-    QTest::newRow("la base de su propia empresa") << "Empresa001" << "Empresa001/tablas.sqlite" << false << false
-                                                  << "nombra el archivo Empresa001/tablas.sqlite";
-    QTest::newRow("su marca fuera de una empresa") << "." << "Programa.cfg" << true << true
-                                                   << "guarda su marca en la carpeta ., que no es de una empresa";
+    QTest::newRow("la base de su propia empresa")
+        << "Empresa001" << "Empresa001/tablas.sqlite" << false << false << QStringList() << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa001/tablas.sqlite";
+    QTest::newRow("su marca fuera de una empresa")
+        << "." << "Programa.cfg" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "guarda su marca en la carpeta ., que no es de una empresa";
     QTest::newRow("un archivo de su empresa escrito tras la grabación")
-        << "Empresa001" << "Empresa001/Empresa.cfg" << true << true << "escribiría el archivo Empresa001/Empresa.cfg";
+        << "Empresa001" << "Empresa001/Empresa.cfg" << true << true << QStringList() << QByteArray() << qint64(0)
+        << "escribiría el archivo Empresa001/Empresa.cfg";
+    // The writer marks the data folder's Programa.cfg shared, whatever the
+    // case of its name: one put back before a commit is no save's.
+    QTest::newRow("PROGRAMA.CFG sin compartir")
+        << "Empresa001" << "PROGRAMA.CFG" << false << false << QStringList() << QByteArray() << qint64(0)
+        << "escribiría el archivo PROGRAMA.CFG de la carpeta de datos antes";
+    // Names that pass as text and lead elsewhere: put back (the save's
+    // rows never committed), the file would take the journal's lines.
+    QTest::newRow("enlace a la base de otra empresa")
+        << "Empresa001" << "Empresa001/evil.cfg" << false << false
+        << QStringList{"Empresa001/evil.cfg->../Empresa002/tablas.sqlite"} << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa001/evil.cfg, que es un enlace a Empresa002/tablas.sqlite";
+    QTest::newRow("enlace a un archivo fuera de la carpeta de datos")
+        << "Empresa001" << "Empresa001/fuera.cfg" << false << false << QStringList{"Empresa001/fuera.cfg->@/otro.cfg"}
+        << QByteArray() << qint64(0) << "nombra el archivo Empresa001/fuera.cfg, que es un enlace a";
+    QTest::newRow("carpeta enlazada fuera de la carpeta de datos")
+        << "Empresa001" << "Empresa001/Carpeta/nuevo.cfg" << false << false << QStringList{"Empresa001/Carpeta->@"}
+        << QByteArray() << qint64(0)
+        << "nombra el archivo Empresa001/Carpeta/nuevo.cfg, cuya carpeta Empresa001/Carpeta es un enlace a";
+    QTest::newRow("empresa enlazada a otra")
+        << "Empresa003" << "Empresa003/Empresa.cfg" << false << false << QStringList{"Empresa003->Empresa002"}
+        << QByteArray() << qint64(0) << "guarda su marca en la carpeta Empresa003, que es un enlace a Empresa002";
+    // What the file would hold, once the save's commit is known: the ini
+    // reader would refuse it at every later start, or read garbage as keys.
+    QTest::newRow("una línea de 70 KB")
+        << "Empresa001" << "Programa.cfg" << true << true << QStringList()
+        << "[Periodo]\r\nAnual=" + QByteArray(70 * 1024, '9') + "\r\n" << qint64(0)
+        << "escribiría en el archivo Programa.cfg un contenido que tiene una línea de más de 64 KB";
+    QTest::newRow("una línea de 5 MB")
+        << "Empresa001" << "Programa.cfg" << true << true << QStringList()
+        << "[Periodo]\r\nAnual=" + QByteArray(5 * 1024 * 1024, '9') + "\r\n" << qint64(0)
+        << "escribiría en el archivo Programa.cfg un contenido que tiene 5 MB, y este programa no escribe ninguno de "
+           "más de 4 MB";
+    QTest::newRow("bytes que no son texto")
+        << "Empresa001" << "Programa.cfg" << true << true << QStringList()
+        << QByteArray("SQLite format 3\0\x10\0\x01\x01\0@  \0\0\0\x02[Empresa]\r\n", 40) << qint64(0)
+        << "escribiría en el archivo Programa.cfg un contenido que tiene bytes que no son texto";
+    // A journal no save writes so large: refused before it is read.
+    QTest::newRow("un diario de 65 MB")
+        << "Empresa001" << "Empresa001/Empresa.cfg" << false << false << QStringList() << QByteArray()
+        << qint64(65) * 1024 * 1024 << "tiene 65 MB, y este programa no escribe ninguno de más de 64 MB";
+    // Put back from what it says the file held.
+    QTest::newRow("antes que no es texto")
+        << "Empresa001" << "Empresa001/Empresa.cfg" << false << false << QStringList()
+        << QByteArray("[Periodo]\r\nAnual=\x01\x02\x03\r\n") << qint64(0)
+        << "escribiría en el archivo Empresa001/Empresa.cfg un contenido que tiene bytes que no son texto";
 }
+
+namespace {
+
+// Every file under `carpeta` as its bytes, by its path there, links not
+// followed; the journals left out.
+QMap<QString, QByteArray> contenidoDe(const QString &carpeta)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.fileName().startsWith("Grabacion-"))
+            continue;
+        QFile f(info.filePath());
+        r.insert(QDir(carpeta).relativeFilePath(info.filePath()),
+                 info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
+                                  : (f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                                                 : QByteArray("ilegible")));
+    }
+    return r;
+}
+
+} // namespace
 
 // A save journal in the data folder that this program could not have
 // written (its file another company's or the data folder's own database,
-// or anything but its company's settings files and the data folder's
-// Programa.cfg) is never played by the start: what it names keeps its
-// bytes, the journal is set aside under another name, kept, and named once.
+// anything but its company's settings files and the data folder's shared
+// Programa.cfg, a name that leads through a link, content no settings file
+// of the program holds) is never played by the start: nothing in the data
+// folder nor outside it changes, the journal is set aside under another
+// name, kept, and named once.
 void TestInicio::diarioAjenoNoSeJuega()
 {
     QFETCH(QString, base);
     QFETCH(QString, ruta);
     QFETCH(bool, compartido);
     QFETCH(bool, confirmada);
+    QFETCH(QStringList, enlaces);
+    QFETCH(QByteArray, texto);
+    QFETCH(qint64, largo);
     QFETCH(QString, porque);
     EntornoPrueba e;
+    QTemporaryDir afuera;
     const QDir datos(e.carpeta());
     db::creaTabla(e.carpeta(), "empresas", {{"EMP_CODIGO", "Char(3)"}});
     for (const QString &c : {QString("Empresa001"), QString("Empresa002"), QString("Empresa001/Periodo2026/Mes07")}) {
         QVERIFY(datos.mkpath(c));
         db::creaTabla(datos.filePath(c), "personal", {{"PER_NUMRUT", "Char(10)"}});
     }
-    for (const QString &c : {QString("Empresa001/Empresa.cfg"), QString("Empresa002/Empresa.cfg"), QString("Programa.cfg")}) {
+    for (const QString &c : {QString("Empresa001/Empresa.cfg"), QString("Empresa002/Empresa.cfg"), QString("Programa.cfg"),
+                             afuera.filePath("otro.cfg")}) {
         QFile f(datos.filePath(c));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Periodo]\r\nAnual=2026\r\nMensual=07\r\n");
     }
+    for (const QString &l : enlaces) {
+        QString destino = l.section("->", 1);
+        destino.replace("@", afuera.path());
+        QVERIFY(QFile::link(destino, datos.filePath(l.section("->", 0, 0))));
+    }
     db::cierraConexiones();
-    const auto lee = [&](const QString &r) {
+    const auto lee = [&](const QString &r) -> std::optional<QByteArray> {
         QFile f(datos.filePath(r));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return f.readAll();
     };
-    const QByteArray antes = lee(ruta);
-    QVERIFY(!antes.isEmpty());
-    // The save would take the file from what it holds to a few lines of ini
-    // text, or back.
-    const QByteArray texto("[Periodo]\r\nAnual=1999\r\n");
+    const auto json = [](const std::optional<QByteArray> &b) {
+        return b ? QJsonValue(QString::fromLatin1(b->toBase64())) : QJsonValue();
+    };
+    // The save would take the file from what it holds to `texto`, or back.
+    const std::optional<QByteArray> antes = lee(ruta);
+    if (texto.isEmpty())
+        texto = "[Periodo]\r\nAnual=1999\r\n";
     QJsonObject archivo{{"ruta", ruta},
-                        {"antes", QString::fromLatin1((confirmada ? antes : texto).toBase64())},
-                        {"despues", QString::fromLatin1((confirmada ? texto : antes).toBase64())}};
+                        {"antes", json(confirmada ? antes : texto)},
+                        {"despues", json(confirmada ? std::optional<QByteArray>(texto) : antes)}};
     if (compartido)
         archivo.insert("compartido", true);
     QJsonObject diario{{"base", base}, {"marca", "ajeno"}, {"archivos", QJsonArray{archivo}}};
@@ -508,23 +603,77 @@ void TestInicio::diarioAjenoNoSeJuega()
         QFile f(datos.filePath("Grabacion-ajeno.pendiente"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+        if (largo > 0)
+            QVERIFY(f.resize(largo));
     }
+    const auto todo = [&] { return std::make_pair(contenidoDe(datos.path()), contenidoDe(afuera.path())); };
+    const auto hay = todo();
 
     QStringList dichos;
     QCOMPARE(CompletaGrabacionesPendientes(&dichos), 0);
-    QCOMPARE(lee(ruta), antes);
+    QVERIFY(todo() == hay);
     QVERIFY2(dichos.size() == 1 && dichos.first().contains("Grabacion-ajeno.pendiente") && dichos.first().contains(porque)
                  && dichos.first().contains("apartado, sin borrarse"),
              qPrintable(dichos.join(" // ")));
     QVERIFY(!datos.exists("Grabacion-ajeno.pendiente"));
     const QStringList apartados = datos.entryList({"Grabacion-ajeno.apartado-*"}, QDir::Files);
     QCOMPARE(apartados.size(), 1);
-    QCOMPARE(lee(apartados.first()), bytes);
+    QCOMPARE(QFileInfo(datos.filePath(apartados.first())).size(), largo > 0 ? largo : bytes.size());
     // Said once: the next start says nothing, and plays nothing.
     dichos.clear();
     QCOMPARE(CompletaGrabacionesPendientes(&dichos), 0);
     QVERIFY(dichos.isEmpty());
-    QCOMPARE(lee(ruta), antes);
+    QVERIFY(todo() == hay);
+    // A save keeps to the rule its journal's readers keep: through a link
+    // it writes nothing, not even its journal.
+    if (!enlaces.isEmpty()) {
+        try {
+            GrabacionConArchivos g(datos.filePath(base), {datos.filePath(ruta)});
+            QFAIL("a save through a link was made");
+        } catch (const db::ErrorBaseDatos &err) {
+            QVERIFY2(err.texto.contains(porque), qPrintable(err.texto));
+        }
+        QVERIFY(todo() == hay);
+    }
+}
+
+// A journal of a save cut before its commit, over a settings file another
+// run changed since (its year no longer what the save wrote): the start
+// puts back what still holds the save's value (the month it added goes),
+// keeps the other run's year, and names the file, rather than finishing in
+// silence.
+void TestInicio::diarioSobreArchivoCambiadoSeNombra()
+{
+    EntornoPrueba e;
+    const QDir datos(e.carpeta());
+    QVERIFY(datos.mkpath("Empresa001"));
+    db::creaTabla(datos.filePath("Empresa001"), "personal", {{"PER_NUMRUT", "Char(10)"}});
+    db::cierraConexiones();
+    const QString cfg = datos.filePath("Empresa001/Empresa.cfg");
+    {
+        QFile f(cfg);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Periodo]\r\nAnual=2027\r\nMensual=07\r\n");
+    }
+    const QJsonObject archivo{{"ruta", "Empresa001/Empresa.cfg"},
+                              {"antes", QString::fromLatin1(QByteArray("[Periodo]\r\nAnual=2025\r\n").toBase64())},
+                              {"despues", QString::fromLatin1(QByteArray("[Periodo]\r\nAnual=2026\r\nMensual=07\r\n").toBase64())}};
+    {
+        QFile f(datos.filePath("Grabacion-cortada.pendiente"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{"base", "Empresa001"}, {"marca", "cortada"}, {"archivos", QJsonArray{archivo}}})
+                    .toJson());
+    }
+
+    QStringList dichos;
+    QCOMPARE(CompletaGrabacionesPendientes(&dichos), 1);
+    QVERIFY(!datos.exists("Grabacion-cortada.pendiente"));
+    QFile f(cfg);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Periodo]\r\nAnual=2027\r\n\r\n"));
+    QVERIFY2(dichos.size() == 1 && dichos.first().contains("Grabacion-cortada.pendiente")
+                 && dichos.first().contains("Empresa001/Empresa.cfg ya no tenía lo que anotaba"),
+             qPrintable(dichos.join(" // ")));
 }
 
 QTEST_GUILESS_MAIN(TestInicio)

@@ -2904,7 +2904,10 @@ void TestSeguridadDatos::respaldoMatadoNoDejaCopias()
 // digits after the file's name, as the copies of earlier versions had),
 // another computer's lock whatever its age, a copy and lock a live process
 // is writing, and the marked copy of a file that is no settings file (a
-// workstation may be saving its export there now).
+// workstation may be saving its export there now). So does a save
+// journal's copy left by a kill before its rename, however fresh, once no
+// run holds its files; one whose file a live run holds, and a clerk's copy
+// of a journal, stay.
 void TestSeguridadDatos::restosDeEscrituraAlIniciar()
 {
     using namespace prueba_cierre;
@@ -2961,10 +2964,29 @@ void TestSeguridadDatos::restosDeEscrituraAlIniciar()
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
     }
 
+    // Journals' copies: written whole, each naming its one file.
+    const auto copiaDeDiario = [&](const QString &nombre, const QString &archivo) {
+        const QString relativa = QDir(datos).relativeFilePath(archivo);
+        const QJsonObject diario{{"base", QFileInfo(relativa).path()},
+                                 {"marca", "copia"},
+                                 {"archivos", QJsonArray{QJsonObject{{"ruta", relativa}, {"antes", QJsonValue()},
+                                                                     {"despues", QJsonValue()}}}}};
+        escribe(datos + '/' + nombre, QJsonDocument(diario).toJson());
+        return datos + '/' + nombre;
+    };
+    const QString diarioMatado = copiaDeDiario(QString("Grabacion-matada.pendiente") + archivo::MarcaCopiaTemporal + "aB3dE9",
+                                               emp.carpeta + "/Empresa.cfg");
+    const QString diarioVivo = copiaDeDiario(QString("Grabacion-viva.pendiente") + archivo::MarcaCopiaTemporal + "Zz9Yy8",
+                                             emp.mes + "/zona.cfg");
+    const QString diarioDelOficinista = copiaDeDiario("Grabacion-matada.pendiente.copia", emp.carpeta + "/Empresa.cfg");
+
     inicio::BorraRestosDeEjecuciones();
     for (const QString &ido : QStringList{emp.carpeta + '/' + copiaMatada.first(), emp.carpeta + "/Empresa.cfg.lock",
-                                          datos + "/Programa.cfg.lock", datos + "/Avanzadas.cfg.lock"} + rmlocks)
+                                          datos + "/Programa.cfg.lock", datos + "/Avanzadas.cfg.lock", diarioMatado}
+                                  + rmlocks)
         QVERIFY2(!QFileInfo::exists(ido), qPrintable(ido));
+    QVERIFY(QFileInfo::exists(diarioVivo));
+    QVERIFY(QFileInfo::exists(diarioDelOficinista));
     QCOMPARE(lee(datos + "/PreviRed.cfg.lock.rmlock"), ajeno);
     for (const QString &copia : delOficinista)
         QVERIFY2(lee(copia) == lee(QFileInfo(copia).path() + '/' + QFileInfo(copia).completeBaseName()), qPrintable(copia));

@@ -44,6 +44,8 @@ private slots:
     void estructuraAjenaSeRechaza();
     void archivoIlegibleEsError_data();
     void archivoIlegibleEsError();
+    void textoQueNoSeLeeComoIni_data();
+    void textoQueNoSeLeeComoIni();
     void cerrojos();
     void archivosAnsiYConBom();
     void dosEscritoresConcurrentesNoPierdenClaves();
@@ -313,6 +315,46 @@ void TestIni::archivoIlegibleEsError()
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (caso == "permiso")
         QCOMPARE(ArchivoIni(ruta).leeTexto("Periodo", "Mensual", "nada"), QString("nada"));
+}
+
+void TestIni::textoQueNoSeLeeComoIni_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("causa");   // empty: read as text
+    const QByteArray linea(ini::LargoMaximoLinea, 'x');
+    QTest::newRow("texto con tabuladores") << QByteArray("[Periodo]\r\nAnual=\t2026\r\n") << "";
+    QTest::newRow("ANSI con eñe") << QByteArray("[Art\xed" "culos de Ley]\r\nA\xf1o=2026\r\n") << "";
+    QTest::newRow("línea de 64 KB justos") << "[P]\r\n" + linea + "\n[Q]\r\n" << "";
+    QTest::newRow("la última, sin salto") << "[P]\r\n" + linea << "";
+    QTest::newRow("un byte más") << "[P]\r\n" + linea + "x\n" << "una línea de más de 64 KB";
+    // The carriage return is part of the line, as it always was.
+    QTest::newRow("64 KB y su retorno") << "[P]\r\n" + linea + "\r\n" << "una línea de más de 64 KB";
+    // Read in blocks of 256 KB: a long line across two of them.
+    QTest::newRow("entre dos bloques")
+        << QByteArray(250 * 1024, '\n') + QByteArray(ini::LargoMaximoLinea + 1, 'x') << "una línea de más de 64 KB";
+    QTest::newRow("bytes de una base de datos") << QByteArray("SQLite format 3\0\x10\0\x01", 20) << "bytes que no son texto";
+    QTest::newRow("un carácter de control") << QByteArray("[P]\r\nA=\x1b[2J\r\n") << "bytes que no son texto";
+}
+
+// What a settings file may hold to be read back as one: lines of at most
+// 64 KB (the reader refuses a longer one, counted as it always counted it,
+// whatever blocks it reads) and text, not the bytes of a database.
+void TestIni::textoQueNoSeLeeComoIni()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, causa);
+    const QString dicho = ini::TextoNoIni(bytes);
+    QVERIFY2(causa.isEmpty() ? dicho.isEmpty() : dicho.contains(causa), qPrintable(dicho));
+    // The reader agrees on the lines, and reads what is text.
+    EntornoPrueba e;
+    const QString ruta = e.carpeta() + "Empresa.cfg";
+    escribeBytes(ruta, bytes);
+    try {
+        ArchivoIni(ruta).lee();
+        QVERIFY(!causa.contains("64 KB"));
+    } catch (const db::ErrorBaseDatos &err) {
+        QVERIFY2(causa.contains("64 KB") && err.texto.contains("64 KB"), qPrintable(err.texto));
+    }
 }
 
 void TestIni::cerrojos()

@@ -70,7 +70,44 @@ QString decodifica(const QByteArray &bytes)
     return texto;
 }
 
+// How much a read asks of the file at a time.
+constexpr qint64 BloqueLectura = 256 * 1024;
+
+// The length of the line being read, across the blocks of a file: the
+// bytes between two line feeds (a carriage return before one counts), as
+// the reader has always measured them.
+struct LargoDeLinea {
+    qint64 actual = 0;
+    // False once a line passes LargoMaximoLinea.
+    bool cabe(QByteArrayView bloque)
+    {
+        for (qsizetype desde = 0;;) {
+            const qsizetype salto = bloque.indexOf('\n', desde);
+            actual += (salto < 0 ? bloque.size() : salto) - desde;
+            if (actual > LargoMaximoLinea)
+                return false;
+            if (salto < 0)
+                return true;
+            actual = 0;
+            desde = salto + 1;
+        }
+    }
+};
+
 } // namespace
+
+QString TextoNoIni(const QByteArray &bytes)
+{
+    if (!LargoDeLinea().cabe(bytes))
+        return QStringLiteral("tiene una línea de más de 64 KB");
+    const auto control = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    };
+    if (std::any_of(bytes.begin(), bytes.end(), control))
+        return QStringLiteral("tiene bytes que no son texto (como los de una base de datos o un programa)");
+    return {};
+}
 
 // ---------------------------------------------------------------- content
 
@@ -256,13 +293,21 @@ ContenidoIni ArchivoIni::lee() const
     if (info.isDir() || !f.open(QIODevice::ReadOnly))
         throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ") + nativa(m_ruta) + QStringLiteral(": ")
                                  + (info.isDir() ? QStringLiteral("es una carpeta") : f.errorString()));
+    // Read in blocks, each line's length counted as it comes: a file costs
+    // what its bytes cost, and a line past the limit stops the read there.
     QByteArray bytes;
-    while (!f.atEnd()) {
-        const QByteArray linea = f.readLine(LargoMaximoLinea + 2);
-        if (linea.size() > LargoMaximoLinea + 1 || (linea.size() > LargoMaximoLinea && !linea.endsWith('\n')))
+    bytes.reserve(std::min<qint64>(info.size(), 16 * BloqueLectura) + 1);
+    LargoDeLinea largo;
+    for (;;) {
+        const qsizetype antes = bytes.size();
+        bytes.resize(antes + BloqueLectura);
+        const qint64 leidos = f.read(bytes.data() + antes, BloqueLectura);
+        bytes.resize(antes + std::max<qint64>(leidos, 0));
+        if (leidos <= 0)
+            break;
+        if (!largo.cabe(QByteArrayView(bytes).sliced(antes)))
             throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + nativa(m_ruta)
                                      + QStringLiteral(" tiene una línea de más de 64 KB y no se lee"));
-        bytes += linea;
     }
     if (f.error() != QFileDevice::NoError)
         throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ") + nativa(m_ruta) + QStringLiteral(": ")

@@ -27,6 +27,12 @@ namespace ini {
 
 // Longest line a file may have; a longer one makes the file unreadable.
 inline constexpr int LargoMaximoLinea = 64 * 1024;
+// Why `bytes` are no ini text as this program writes it and reads it back:
+// a line longer than LargoMaximoLinea (which the reader refuses), or bytes
+// no text holds (NUL, or a control character other than tab, line feed and
+// carriage return: a database, a binary file). Empty when they are, in
+// words that follow a file's name ("tiene una línea de más de 64 KB").
+QString TextoNoIni(const QByteArray &bytes);
 // How long a write waits for another workstation's lock (tests shorten it).
 extern int EsperaCerrojoMs;
 // A lock file that is still empty this long after it was made belongs to a

@@ -80,6 +80,38 @@ QString ArchivoDeCopiaTemporal(const QString &nombre)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+std::optional<Enlace> EnlaceEnCamino(const QString &raiz, const QString &ruta)
+{
+    const QString base = QDir::cleanPath(QFileInfo(raiz).absoluteFilePath());
+    const QString limpia = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    const QString relativa = QDir(base).relativeFilePath(limpia);
+    if (relativa.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relativa))
+        return Enlace{limpia, limpia, QFileInfo(limpia).isDir()};
+    QString camino = base;
+    for (const QString &parte : relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (parte == QLatin1String("."))
+            continue;
+        camino = QDir(camino).filePath(parte);
+        const QFileInfo info(camino);
+        // A link that leads nowhere is still one: writing it makes its target.
+        if (info.isSymLink() || info.isJunction())
+            return Enlace{camino, info.symLinkTarget(), info.isDir()};
+        if (!info.exists())
+            break;
+    }
+    // The real path of what exists of it, against the folder's own: a link
+    // the check above cannot see (a shortcut of another kind) still shows.
+    QString existe = limpia;
+    while (!QFileInfo::exists(existe) && existe.size() > base.size())
+        existe = QFileInfo(existe).absolutePath();
+    const QString real = QFileInfo(existe).canonicalFilePath();
+    const QString realBase = QFileInfo(base).canonicalFilePath();
+    if (real.isEmpty() || realBase.isEmpty() || real == realBase
+        || real.startsWith(realBase.endsWith(QLatin1Char('/')) ? realBase : realBase + QLatin1Char('/')))
+        return std::nullopt;
+    return Enlace{existe, real, QFileInfo(existe).isDir()};
+}
+
 namespace {
 
 enum class Motivo { DiscoLleno, SoloLectura, SinCarpeta, Otro };

@@ -23,6 +23,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFile;
 
@@ -34,6 +35,22 @@ inline constexpr const char *MarcaCopiaTemporal = ".~nomarix-";
 // The target's name when `nombre` (a bare file name) is a temporary copy
 // this program writes; empty otherwise.
 QString ArchivoDeCopiaTemporal(const QString &nombre);
+
+// A name inside the folder `raiz` that is in fact elsewhere: `ruta` itself,
+// or a folder on the way down to it from `raiz`, is a link (or a junction);
+// or, with none on the way, its real path (what lies above `raiz`
+// resolved) leaves `raiz`'s. Writing it would write whatever the link
+// names, another company's database or a file outside the data folder,
+// and a copy of it would hold that file in its place. `enlace` is the link
+// found (or `ruta`, for a real path outside), `destino` where it leads.
+// Nothing for a plain name of `raiz`; a name that leaves `raiz` by its text
+// ("..") gives itself.
+struct Enlace {
+    QString enlace;
+    QString destino;
+    bool carpeta = false;
+};
+std::optional<Enlace> EnlaceEnCamino(const QString &raiz, const QString &ruta);
 
 // Derives from the database error so that every handler that shows a
 // failed save to the clerk shows this one too.
