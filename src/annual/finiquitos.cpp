@@ -930,15 +930,6 @@ QJsonArray quitaRegistrosAnuales(const QString &carpeta, const QString &esquema,
     return r;
 }
 
-// His annual rows (`RESANUAL` under `esquema` of the connection of
-// `carpeta`) of the closed months `meses` of one year, written again from
-// his pay there with his retirement date `retiro`: the row the month's
-// closing writes when the month pays him, none otherwise. A row already as
-// the closing writes it stays as it is; one removed is kept
-// (RESANUAL_QUITADAS) and given back whole when a later date makes the
-// month pay him the same again. A row written carries the certificate
-// number his rows carry. `soloSinFila`: only in a month that holds no row
-// of his own now (none, or only empty ones), and only the row his pay gives.
 // His pay of the month of `datos` as the month computes it with his
 // retirement date `retiro` (none when invalid): at the month's own period
 // end, so that a settlement's final pay, his annual rows and the month's
@@ -953,6 +944,15 @@ std::optional<nomina::PagoEmpleado> pagoConRetiro(const nomina::DatosMes &datos,
     return nomina::CalculaPago(datos, x, fin);
 }
 
+// His annual rows (`RESANUAL` under `esquema` of the connection of
+// `carpeta`) of the closed months `meses` of one year, written again from
+// his pay there with his retirement date `retiro`: the row the month's
+// closing writes when the month pays him, none otherwise. A row already as
+// the closing writes it stays as it is; one removed is kept
+// (RESANUAL_QUITADAS) and given back whole when a later date makes the
+// month pay him the same again. A row written carries the certificate
+// number his rows carry. `soloSinFila`: only in a month that holds no row
+// of his own now (none, or only empty ones), and only the row his pay gives.
 void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, const QString &codigo, const QString &rut,
                                const QList<RPeriodo> &meses, const QDate &retiro, bool soloSinFila = false)
 {
