@@ -930,6 +930,20 @@ QJsonArray quitaRegistrosAnuales(const QString &carpeta, const QString &esquema,
     return r;
 }
 
+// His pay of the month of `datos` as the month computes it with his
+// retirement date `retiro` (none when invalid): at the month's own period
+// end, so that a settlement's final pay, his annual rows and the month's
+// slip count the same days. Nothing when the month pays him nothing.
+std::optional<nomina::PagoEmpleado> pagoConRetiro(const nomina::DatosMes &datos, const nomina::Empleado &e, const QDate &retiro)
+{
+    nomina::Empleado x = e;
+    x.PER_FECRET = retiro;
+    const QDate fin = nomina::FechaTerminoPeriodo(30, datos.Periodo);
+    if (!nomina::PagaEnElMes(x, fin))
+        return std::nullopt;
+    return nomina::CalculaPago(datos, x, fin);
+}
+
 // His annual rows (`RESANUAL` under `esquema` of the connection of
 // `carpeta`) of the closed months `meses` of one year, written again from
 // his pay there with his retirement date `retiro`: the row the month's
@@ -953,19 +967,16 @@ void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, c
         const nomina::DatosMes datos = nomina::CargaDatosMes(
             {estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, m.AnoNum), carpetaMes}, m, true, true);
         if (const nomina::Empleado *e = datos.Busca(rut)) {
-            nomina::Empleado x = *e;
-            x.PER_FECRET = retiro;
-            const QDate fin = nomina::FechaTerminoPeriodo(30, m);
-            if (nomina::PagaEnElMes(x, fin)) {
-                try {
-                    ra = cierre::MontosRegistroAnual(nomina::CalculaPago(datos, x, fin));
-                } catch (const nomina::ErrorCalculoPago &e) {
-                    // Told as a failed write: nothing of it is kept.
-                    throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 para su "
-                                                            "registro anual: %2")
-                                                 .arg(MesDeAno(m.AnoNum, m.MesNum), e.texto));
+            try {
+                if (const auto pago = pagoConRetiro(datos, *e, retiro)) {
+                    ra = cierre::MontosRegistroAnual(*pago);
+                    nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
                 }
-                nombre = (x.PER_APEPAT + QLatin1Char(' ') + x.PER_APEMAT + QLatin1Char(' ') + x.PER_NOMBRE).left(40);
+            } catch (const nomina::ErrorCalculoPago &e) {
+                // Told as a failed write: nothing of it is kept.
+                throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 para su "
+                                                        "registro anual: %2")
+                                             .arg(MesDeAno(m.AnoNum, m.MesNum), e.texto));
             }
         }
         const QJsonArray actuales = filasAnuales(carpeta, esquema, rut, m.Mes);
@@ -1395,10 +1406,16 @@ long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
     const nomina::DatosMes datos =
         nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
     const nomina::Empleado *e = datos.Busca(rut);
-    if (!e)
+    // A record hired after the settlement is another employment's: the
+    // settlement's month pays nothing of it.
+    if (!e || e->PER_FECING > fecha)
         return 0;
-    return nomina::PesosEnteros(std::trunc(nomina::CalculaPago(datos, *e, fecha).Liquido),
-                                QStringLiteral("El líquido de ") + e->Identificacion());
+    // Computed as the month computes it once the save has written the
+    // retirement: counted from the settlement's date as a period end and
+    // without its retirement, a settlement on the 31st would pay a day
+    // more than the month's slip (hired on the 30th: 3 days against 2).
+    const auto pago = pagoConRetiro(datos, *e, fecha);
+    return pago ? nomina::PesosEnteros(std::trunc(pago->Liquido), QStringLiteral("El líquido de ") + e->Identificacion()) : 0;
 }
 
 std::optional<long long> LiquidoDeLaLista(const Finiquito &f)

@@ -538,6 +538,26 @@ QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const 
         .arg(retiroGuardado.toString(formato), siguiente.toString(formato));
 }
 
+namespace {
+
+// Whether a settlement of the worker (under `rut`, or `original` before a
+// corrected RUT; table "emp" of the connection of `carpeta`) ends the
+// employment hired on `ingreso` before `hasta`.
+bool finiquitoEntre(const QString &carpeta, const QString &rut, const QString &original, const QDate &ingreso,
+                    const QDate &hasta)
+{
+    db::Consulta q(carpeta, QStringLiteral("select count(*) as n from emp.finiqui where trim(FIN_NUMRUT) in (:rut, :orig) "
+                                           "and FIN_FECFIN >= :ing and FIN_FECFIN < :hasta"));
+    q.param(QStringLiteral("rut"), rut.trimmed())
+        .param(QStringLiteral("orig"), original.trimmed())
+        .param(QStringLiteral("ing"), ingreso)
+        .param(QStringLiteral("hasta"), hasta)
+        .abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
+} // namespace
+
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {
     // The ten checks, in the order the clerk meets their messages.
@@ -771,7 +791,11 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                 .param(QStringLiteral(":antes"), ingresoAntes.isValid() ? QVariant(ingresoAntes) : QVariant())
                 .ejecuta();
         }
-        if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo) {
+        // Only a corrected date carries them: a hire after a settlement
+        // that ended the employment hired on the old date is another
+        // employment, and that settlement's loans stay its own.
+        if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo
+            && !(hayFiniquitos && finiquitoEntre(c.carpetaMes, rut, original, ingresoAntes, ingresoNuevo))) {
             db::Consulta u(c.carpetaMes, QStringLiteral("update anio.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
                                                         ":v_rut and PRE_INGRESO = :antes"));
             u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))

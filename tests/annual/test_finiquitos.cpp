@@ -380,6 +380,8 @@ private slots:
     void cambioEnElAnoAnteriorLlegaACadaAno();
     void escritoPorLaVersionAnterior_data();
     void escritoPorLaVersionAnterior();
+    void liquidoFinalEsElDelMes_data();
+    void liquidoFinalEsElDelMes();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -1690,6 +1692,23 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     QTest::newRow("préstamo del empleo siguiente")
         << "01/2027" << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "prestamo 60000 2 02/2027"}
         << "cambia 90000 3" << "" << QStringList{"liquido 212880"} << "M=0 F=0 debe=90000 prestamo=90000";
+    // 75,000 in 5 from 11/2025; settled on 25/11/2025: 25 days, 250,000 -
+    // 28,600 - 17,500 - 1,500 - 01/5 15,000 = 187,400, the settlement takes
+    // 02/5-05/5, 60,000 (saved in November reopened, December holding him).
+    // Hired again on 01/12/2025 in «Personal» (the new hire date typed
+    // while the record keeps the settlement's retirement date, then that
+    // date cleared): the loan stays the settled employment's (the old code gave it the new hire
+    // date, so the settlement deleted and saved again took nothing and
+    // left 60,000 to the new employment's pays). December nets 242,880.
+    // 15,000 + 60,000 + 0 = 75,000.
+    QTest::newRow("nuevo ingreso tras el finiquito")
+        << "11/2025"
+        << QStringList{"prestamo 75000 5 11/2025", "cierra", "reabre 11/2025", "finiquito 25/11/2025", "vigente 25/11/2025 187400",
+                       "vuelve"}
+        << "personal 01/12/2025 25/11/2025" << ""
+        << QStringList{"personal 01/12/2025", "liquido 242880", "reabre 11/2025", "borra 25/11/2025", "finiquito 25/11/2025",
+                       "vigente 25/11/2025 187400", "vuelve", "liquido 242880"}
+        << "M=15000 F=60000 debe=0 prestamo=75000";
 }
 
 // A change or deletion of a loan that reaches what a stored settlement
@@ -1958,6 +1977,63 @@ void TestFiniquitos::escritoPorLaVersionAnterior()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestFiniquitos::liquidoFinalEsElDelMes_data()
+{
+    QTest::addColumn<QString>("ingreso");     // his hire date, the working month being the settlement's
+    QTest::addColumn<QString>("finiquito");   // the settlement's date
+    QTest::addColumn<int>("dias");            // the days the month pays him, on its 30-day basis
+    QTest::addColumn<qlonglong>("liquido");   // the final pay stored, the month's net
+    // PEREZ earns 300,000: 10,000 a day less AFP 11.44 % (1,144), FONASA
+    // 7 % (700) and unemployment insurance 0.6 % (60): 8,096 a day.
+    // Hired on the 30th of a 31-day month and settled on the 31st: 2 days,
+    // 20,000 - 2,288 - 1,400 - 120 = 16,192 (the settlement used to count
+    // from its own date without its retirement: 3 days, 24,288).
+    QTest::newRow("30/12 al 31/12") << "2026-12-30" << "31/12/2026" << 2 << 16192LL;
+    // 3 days: 30,000 - 3,432 - 2,100 - 180 = 24,288 (it stored 32,384).
+    QTest::newRow("29/12 al 31/12") << "2026-12-29" << "31/12/2026" << 3 << 24288LL;
+    // A whole month counts 30: 300,000 - 34,320 - 21,000 - 1,800 = 242,880.
+    QTest::newRow("01/12 al 31/12") << "2026-12-01" << "31/12/2026" << 30 << 242880LL;
+    // A 30-day month: 2 days, 16,192.
+    QTest::newRow("29/11 al 30/11") << "2026-11-29" << "30/11/2026" << 2 << 16192LL;
+    // February of 2027 (28 days) is topped up to 30: hired on the 27th,
+    // 30 - 27 + 1 = 4 days, 40,000 - 4,576 - 2,800 - 240 = 32,384.
+    QTest::newRow("27/02 al 28/02") << "2027-02-27" << "28/02/2027" << 4 << 32384LL;
+}
+
+// The final pay a settlement stores is the month's pay of the worker it
+// retires, day for day: the slip of the month, once the save has written
+// the retirement date, nets the same, and nothing names the settlement to
+// be saved again.
+void TestFiniquitos::liquidoFinalEsElDelMes()
+{
+    QFETCH(QString, ingreso);
+    QFETCH(QString, finiquito);
+    QFETCH(int, dias);
+    QFETCH(qlonglong, liquido);
+    EntornoPrueba e;
+    Historia h;
+    const QDate d = Historia::fecha(finiquito);
+    prueba_cierre::creaEmpresa(e, d.year(), d.month(), {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    for (const QString &paso : {"ingreso " + ingreso, "finiquito " + finiquito}) {
+        h.paso(paso);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(h.fallo.isEmpty(), qPrintable(paso + ": " + h.fallo));
+    }
+    const auto f = LeeFiniquito(h.rut, d);
+    QVERIFY(f);
+    QCOMPARE(f->liquidoSueldo, liquido);
+    QCOMPARE(h.retiro(d.year(), d.month()), d.toString(Qt::ISODate));
+    const nomina::DatosMes datos = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), estado::Periodo);
+    const nomina::Empleado *emp = datos.Busca(h.rut);
+    QVERIFY(emp);
+    QCOMPARE(nomina::CalculaPago(datos, *emp, nomina::FechaTerminoPeriodo(30, estado::Periodo)).Imponibles.Dias, dias);
+    QCOMPARE(h.liquido(), liquido);
+    QCOMPARE(LiquidoFinalFiniquito(h.rut, d), liquido);
+    QVERIFY(!f->porGuardar);
+    QCOMPARE(FiniquitosPorGuardar(), QStringList());
 }
 
 QTEST_MAIN(TestFiniquitos)
