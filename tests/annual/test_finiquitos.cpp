@@ -1671,6 +1671,57 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     QTest::newRow("préstamo del empleo siguiente")
         << "01/2027" << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "prestamo 60000 2 02/2027"}
         << "cambia 90000 3" << "" << "" << QStringList{"liquido 212880"} << "M=0 F=0 debe=90000 prestamo=90000";
+    // A settled instalment moved by «Ver Detalle»: the old code said only
+    // «La cuota 03/3 ya está pagada». Refused naming the settlement, what it
+    // did and the way through. 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("cuota tomada por el finiquito movida")
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "vigente 31/01/2027 212880"}
+        << "cuota 03/3 04/2027 30000" << "31/01/2027"
+        << "tomó sus cuotas 02/3 y 03/3: cambiado ahora, ese finiquito quedaría con montos que su mes ya no da. Para "
+           "cambiar esta cuota, elimine primero el finiquito (Finiquitos, en enero de 2027), cambie la cuota y vuelva a "
+           "grabar el finiquito."
+        << QStringList{"vigente 31/01/2027 212880", "cierra"} << "M=30000 F=60000 debe=0 prestamo=90000";
+    // Settled on 31/01/2027 with no loans (final pay 242,880, balance 0);
+    // still in January the re-hire's loan is typed, «Fecha» 01/02/2027,
+    // 60,000 in 2 from 02/2027. The old code recorded it for the settled
+    // employment, where no pay takes it and the settlement saved again
+    // took all of it from the final pay. Refused: the new hire is recorded
+    // first. Re-hired on 01/02, typed in February it is his new
+    // employment's: February nets 300,000 - 57,120 - 30,000 = 212,880 and
+    // its closing takes 01/2. 30,000 + 0 + 30,000 = 60,000.
+    QTest::newRow("préstamo del nuevo empleo antes del reingreso")
+        << "01/2027" << QStringList{"finiquito 31/01/2027", "liquido 242880", "vigente 31/01/2027 242880"}
+        << "prestamo 01/02/2027 60000 2 02/2027" << "31/01/2027"
+        << "Si el préstamo es de un nuevo empleo del trabajador, registre primero su nuevo ingreso en Personal"
+        << QStringList{"vigente 31/01/2027 242880", "cierra", "ingreso 2027-02-01", "prestamo 01/02/2027 60000 2 02/2027",
+                       "liquido 212880", "cierra"}
+        << "M=30000 F=0 debe=30000 prestamo=60000";
+    // The same loan as the old code recorded it (the settled employment's,
+    // no instalment taken): its change is refused in words that say the
+    // settlement took none of it, and it may be deleted and typed again in
+    // the new employment: 90,000 in 3, February nets 212,880.
+    // 30,000 + 0 + 60,000 = 90,000.
+    QTest::newRow("préstamo del nuevo empleo grabado en el finiquitado")
+        << "01/2027"
+        << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "prestamo 01/02/2027 60000 2 02/2027",
+                       "empleo 2000-01-01"}
+        << "cambia 90000 3" << "31/01/2027"
+        << "que no tomó ninguna de sus cuotas: se grabó antes que el préstamo, y sus cuotas 01/2 y 02/2, de después del "
+           "retiro, no las descuenta ningún pago ni finiquito. Si el préstamo es de un nuevo empleo del trabajador, "
+           "elimínelo, registre primero su nuevo ingreso"
+        << QStringList{"elimina", "prestamo 01/02/2027 90000 3 02/2027", "liquido 212880", "cierra"}
+        << "M=30000 F=0 debe=60000 prestamo=90000";
+    // 90,000 in 3 from 11/2026, settled on 30/11/2026: the final pay
+    // deducts 01/3 (300,000 - 57,120 - 30,000 = 212,880), the settlement
+    // takes 02/3 and 03/3. «Ingreso» typed as the settlement's day with
+    // «Retiro» left: the old code saved it and November paid one day,
+    // 10,000 - 1,144 - 700 - 60 - 30,000 = -21,904. Refused: the record
+    // keeps its hire date. 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("ingreso del registro finiquitado movido al día del finiquito")
+        << "11/2026" << QStringList{"prestamo 90000 3 11/2026", "finiquito 30/11/2026", "vigente 30/11/2026 212880"}
+        << "personal 30/11/2026 30/11/2026" << "30/11/2026"
+        << "su fecha de ingreso, 01/01/2000, no se puede cambiar mientras ese finiquito exista"
+        << QStringList{"liquido 212880", "vigente 30/11/2026 212880", "cierra"} << "M=30000 F=60000 debe=0 prestamo=90000";
 }
 
 // A change or deletion of a loan that reaches what a stored settlement
@@ -1736,57 +1787,6 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
             return;
     }
     QTEST(h.cuentas(), "cuentas");
-    // A settled instalment moved by «Ver Detalle»: the old code said only
-    // «La cuota 03/3 ya está pagada». Refused naming the settlement, what it
-    // did and the way through. 30,000 + 60,000 + 0 = 90,000.
-    QTest::newRow("cuota tomada por el finiquito movida")
-        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "vigente 31/01/2027 212880"}
-        << "cuota 03/3 04/2027 30000" << "31/01/2027"
-        << "tomó sus cuotas 02/3 y 03/3: cambiado ahora, ese finiquito quedaría con montos que su mes ya no da. Para "
-           "cambiar esta cuota, elimine primero el finiquito (Finiquitos, en enero de 2027), cambie la cuota y vuelva a "
-           "grabar el finiquito."
-        << QStringList{"vigente 31/01/2027 212880", "cierra"} << "M=30000 F=60000 debe=0 prestamo=90000";
-    // Settled on 31/01/2027 with no loans (final pay 242,880, balance 0);
-    // still in January the re-hire's loan is typed, «Fecha» 01/02/2027,
-    // 60,000 in 2 from 02/2027. The old code recorded it for the settled
-    // employment, where no pay takes it and the settlement saved again
-    // took all of it from the final pay. Refused: the new hire is recorded
-    // first. Re-hired on 01/02, typed in February it is his new
-    // employment's: February nets 300,000 - 57,120 - 30,000 = 212,880 and
-    // its closing takes 01/2. 30,000 + 0 + 30,000 = 60,000.
-    QTest::newRow("préstamo del nuevo empleo antes del reingreso")
-        << "01/2027" << QStringList{"finiquito 31/01/2027", "liquido 242880", "vigente 31/01/2027 242880"}
-        << "prestamo 01/02/2027 60000 2 02/2027" << "31/01/2027"
-        << "Si el préstamo es de un nuevo empleo del trabajador, registre primero su nuevo ingreso en Personal"
-        << QStringList{"vigente 31/01/2027 242880", "cierra", "ingreso 2027-02-01", "prestamo 01/02/2027 60000 2 02/2027",
-                       "liquido 212880", "cierra"}
-        << "M=30000 F=0 debe=30000 prestamo=60000";
-    // The same loan as the old code recorded it (the settled employment's,
-    // no instalment taken): its change is refused in words that say the
-    // settlement took none of it, and it may be deleted and typed again in
-    // the new employment: 90,000 in 3, February nets 212,880.
-    // 30,000 + 0 + 60,000 = 90,000.
-    QTest::newRow("préstamo del nuevo empleo grabado en el finiquitado")
-        << "01/2027"
-        << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "prestamo 01/02/2027 60000 2 02/2027",
-                       "empleo 2000-01-01"}
-        << "cambia 90000 3" << "31/01/2027"
-        << "que no tomó ninguna de sus cuotas: se grabó antes que el préstamo, y sus cuotas 01/2 y 02/2, de después del "
-           "retiro, no las descuenta ningún pago ni finiquito. Si el préstamo es de un nuevo empleo del trabajador, "
-           "elimínelo, registre primero su nuevo ingreso"
-        << QStringList{"elimina", "prestamo 01/02/2027 90000 3 02/2027", "liquido 212880", "cierra"}
-        << "M=30000 F=0 debe=60000 prestamo=90000";
-    // 90,000 in 3 from 11/2026, settled on 30/11/2026: the final pay
-    // deducts 01/3 (300,000 - 57,120 - 30,000 = 212,880), the settlement
-    // takes 02/3 and 03/3. «Ingreso» typed as the settlement's day with
-    // «Retiro» left: the old code saved it and November paid one day,
-    // 10,000 - 1,144 - 700 - 60 - 30,000 = -21,904. Refused: the record
-    // keeps its hire date. 30,000 + 60,000 + 0 = 90,000.
-    QTest::newRow("ingreso del registro finiquitado movido al día del finiquito")
-        << "11/2026" << QStringList{"prestamo 90000 3 11/2026", "finiquito 30/11/2026", "vigente 30/11/2026 212880"}
-        << "personal 30/11/2026 30/11/2026" << "30/11/2026"
-        << "su fecha de ingreso, 01/01/2000, no se puede cambiar mientras ese finiquito exista"
-        << QStringList{"liquido 212880", "vigente 30/11/2026 212880", "cierra"} << "M=30000 F=60000 debe=0 prestamo=90000";
 }
 
 // 120,000 in 4 from 12/2026: December's final pay deducts 01/4, the
