@@ -354,8 +354,9 @@ QString susCuotas(const QStringList &cuotas)
 // deducted one of them: one it never took (the loan typed after it was
 // saved) leaves its figures as they are, and deleting it is the way out.
 // A new loan (`Nuevo`, checked as written) is refused whenever a stored
-// settlement ends the employment it would be granted in: that settlement
-// was saved without it, and no pay of that employment runs after it. A
+// settlement dated in the working month or later ends the employment it
+// would be granted in: that settlement was saved without it, and no pay of
+// that employment runs after it. A
 // loan for the worker's next employment is typed once his new hire is
 // recorded, in a month of that employment, where it is that one's. The
 // words say what the settlement did with the loan's instalments.
@@ -413,7 +414,11 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
             return OrdenPeriodoPrestamo(p.trimmed()) >= mes;
         });
         const bool hizo = !tomadas.isEmpty() || !descontadas.isEmpty();
-        const bool alcanza = cambio == CambioPrestamo::Nuevo     ? terminaSuEmpleo
+        // One dated before the working month while the month's record is
+        // still of the employment it ended (his hire date not renewed) does
+        // not stop that record's pays, which deduct the new loan.
+        const bool terminaAhora = f.fecha >= QDate(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        const bool alcanza = cambio == CambioPrestamo::Nuevo     ? terminaSuEmpleo && terminaAhora
                              : cambio == CambioPrestamo::Elimina ? hizo
                                                                  : hizo || !despues.isEmpty() || llevaAlli;
         if (!alcanza)
