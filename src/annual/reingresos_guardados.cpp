@@ -113,7 +113,7 @@ QStringList LineasReingresosGuardados(const QString &carpetaDatos, const QString
     const QString formato = QStringLiteral("dd/MM/yyyy");
     const QLocale montos(QLocale::English);
     for (const ReingresoGuardado &g : ReingresosGuardados(carpetaDatos, carpetaEmpresa)) {
-        const QString mes = NombreMes(QString::number(g.finiquito.month())) + QLatin1Char(' ') + QString::number(g.finiquito.year());
+        const QString mes = MesDeAno(g.finiquito.year(), g.finiquito.month());
         QString linea = QStringLiteral("%1 (%2): finiquito del %3 y nuevo ingreso del %4, en %5. Agregue en «F/ 1887 Meses "
                                        "Anteriores», en %5, ")
                             .arg(g.nombre.isEmpty() ? g.rut : g.nombre, g.rut, g.finiquito.toString(formato),

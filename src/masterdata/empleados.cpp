@@ -513,21 +513,28 @@ QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema
         .arg(finiquito.toString(formato), ingreso.toString(formato), inicioMes.addMonths(1).toString(formato));
 }
 
+// Whether a standing settlement of `rut` on `retiroGuardado` ended the
+// employment of the stored record (hired `ingresoGuardado`): one hired
+// after it is another's.
+static bool finiquitoTerminaElRegistro(const QString &carpeta, const QString &esquema, const QString &rut,
+                                       const QDate &ingresoGuardado, const QDate &retiroGuardado)
+{
+    if (!retiroGuardado.isValid() || rut.trimmed().isEmpty())
+        return false;
+    if (ingresoGuardado.isValid() && ingresoGuardado > retiroGuardado)
+        return false;
+    db::Consulta q(carpeta);
+    if (!db::existeTablaEn(q, esquema, QStringLiteral("finiqui")))
+        return false;
+    q.sql(QStringLiteral("select count(*) as n from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :ret").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("ret"), retiroGuardado).abre();
+    return q.entero(QStringLiteral("n")) > 0;
+}
+
 QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
                           const QDate &retiroGuardado, const QDate &retiro)
 {
-    if (!retiroGuardado.isValid() || retiro == retiroGuardado || rut.trimmed().isEmpty())
-        return {};
-    // Only the record of the employment the settlement ended: one hired
-    // after it is another's.
-    if (ingresoGuardado.isValid() && ingresoGuardado > retiroGuardado)
-        return {};
-    db::Consulta q(carpeta);
-    if (!db::existeTablaEn(q, esquema, QStringLiteral("finiqui")))
-        return {};
-    q.sql(QStringLiteral("select count(*) as n from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :ret").arg(esquema));
-    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("ret"), retiroGuardado).abre();
-    if (q.entero(QStringLiteral("n")) == 0)
+    if (retiro == retiroGuardado || !finiquitoTerminaElRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado))
         return {};
     const QString formato = QStringLiteral("dd/MM/yyyy");
     const QDate siguiente = QDate(retiroGuardado.year(), retiroGuardado.month(), 1).addMonths(1);
@@ -557,6 +564,21 @@ bool finiquitoEntre(const QString &carpeta, const QString &rut, const QString &o
 }
 
 } // namespace
+
+QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
+                           const QDate &retiroGuardado, const QDate &ingreso)
+{
+    if (ingreso == ingresoGuardado || !finiquitoTerminaElRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado))
+        return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const QDate siguiente = QDate(retiroGuardado.year(), retiroGuardado.month(), 1).addMonths(1);
+    const QString guardado = ingresoGuardado.isValid() ? ingresoGuardado.toString(formato) : QStringLiteral("vacía");
+    return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
+                          "de ingreso, %2, no se puede cambiar mientras ese finiquito exista, que se calculó con ella. Para "
+                          "corregirla, elimine primero el finiquito, corrija la fecha y vuelva a grabar el finiquito; un "
+                          "nuevo empleo se registra con una fecha de ingreso desde el %3.")
+        .arg(retiroGuardado.toString(formato), guardado, siguiente.toString(formato));
+}
 
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {
@@ -728,6 +750,14 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                                                          retiroAnterior, retiroNuevo);
                 if (!retiro.isEmpty())
                     return falla(retiro, DatosLaborales, QStringLiteral("MEdRetiro"));
+                // Its hire date too: moved, the month would pay him other
+                // days than the settlement's final pay (a hire on the
+                // settlement's day pays one), and his seniority would no
+                // longer be the one the settlement was computed with.
+                const QString ingreso = IngresoDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
+                                                           retiroAnterior, columnas.value("PER_FECING").toDate());
+                if (!ingreso.isEmpty())
+                    return falla(ingreso, DatosLaborales, QStringLiteral("MedFecIng"));
             }
         }
         PuntoControl("personal: revisado");

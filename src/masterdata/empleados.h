@@ -221,6 +221,14 @@ QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema
 QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
                           const QDate &retiroGuardado, const QDate &retiro);
 
+// Why that record cannot take the hire date `ingreso`: the settlement that
+// ended its employment was computed from its days and seniority, and the
+// record keeps its hire date as it keeps its retirement date. Names the
+// settlement and the way out (delete it, correct the date, save it
+// again); empty when nothing stands in the way.
+QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
+                           const QDate &retiroGuardado, const QDate &ingreso);
+
 // The columns the save writes, from the editor's values (checks not run).
 // A text that is not the number or date its field needs raises
 // ErrorConversion naming the field. Columns that are left as stored are

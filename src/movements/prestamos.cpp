@@ -454,7 +454,22 @@ QString carpetaFiniquitos(const QString &carpetaPeriodo)
     return empresa;
 }
 
-enum class CambioPrestamo { Modifica, Elimina, Cuota, Nuevo };
+// `Plan`: a new plan as the ledger now holds it, inside the write that
+// made it (the plan it replaced was looked at as `Modifica`).
+enum class CambioPrestamo { Modifica, Elimina, Cuota, Nuevo, Plan };
+
+// "01/3", "01/3 y 02/3", "01/3, 02/3 y 03/3".
+QString enumera(const QStringList &partes)
+{
+    if (partes.size() < 2)
+        return partes.join(QString());
+    return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + partes.last();
+}
+
+QString susCuotas(const QStringList &cuotas)
+{
+    return (cuotas.size() == 1 ? QStringLiteral("su cuota ") : QStringLiteral("sus cuotas ")) + enumera(cuotas);
+}
 
 // A write of loan (Rut, Numero) inside a transaction on `carpetaPeriodo`
 // is refused when it reaches a stored settlement of the company folder
@@ -464,13 +479,21 @@ enum class CambioPrestamo { Modifica, Elimina, Cuota, Nuevo };
 // that hire, PRE_INGRESO; every one when the loan records none), one
 // instalment dated in the settlement's month or later, as the ledger stands
 // or in `periodos` ("MM/YYYY", where the write puts them): its final pay
-// deducted those of its month and it took the rest. A new loan (`Nuevo`,
-// checked as written) is refused only for an instalment in that month,
-// which the final pay was stored without. Such a write would leave the
-// settlement stating a final pay and a loan balance its month no
+// deducted those of its month and it took the rest. Such a write would
+// leave the settlement stating a final pay and a loan balance its month no
 // longer gives, or leave instalments owed after the retirement that no pay
 // or settlement takes. The settlement is deleted first and saved again
 // after the change, in its month: then every figure is computed again.
+// A deletion is refused only when the settlement took or its final pay
+// deducted one of them: one it never took (the loan typed after it was
+// saved) leaves its figures as they are, and deleting it is the way out.
+// A new loan (`Nuevo`, checked as written) is refused whenever a stored
+// settlement dated in the working month or later ends the employment it
+// would be granted in: that settlement was saved without it, and no pay of
+// that employment runs after it. A
+// loan for the worker's next employment is typed once his new hire is
+// recorded, in a month of that employment, where it is that one's. The
+// words say what the settlement did with the loan's instalments.
 void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &empresa, const QString &Rut, int Numero,
                                 CambioPrestamo cambio, const QStringList &periodos = {})
 {
@@ -493,54 +516,98 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
     q.param(QStringLiteral("rut"), Rut).param(QStringLiteral("n"), Numero).abre();
     const QDate empleo = q.eof() ? QDate() : q.fecha(QStringLiteral("PRE_INGRESO"));
     q.cierra();
-    struct Cuota { QString fecha; QString toma; };
+    struct Cuota { QString cuota; QString fecha; QString toma; };
     QList<Cuota> cuotas;
-    q.sql(QStringLiteral("select DET_FECHA, DET_TOMA from DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n"));
+    q.sql(QStringLiteral("select DET_CUOTA, DET_FECHA, DET_TOMA from DETPREST where DET_NUMRUT = :rut and DET_NUMERO = :n "
+                         "order by rowid"));
     q.param(QStringLiteral("rut"), Rut).param(QStringLiteral("n"), Numero).abre();
     for (; !q.eof(); q.siguiente())
-        cuotas.append({q.texto(QStringLiteral("DET_FECHA")).trimmed(), q.texto(QStringLiteral("DET_TOMA")).trimmed()});
+        cuotas.append({q.texto(QStringLiteral("DET_CUOTA")).trimmed(), q.texto(QStringLiteral("DET_FECHA")).trimmed(),
+                       q.texto(QStringLiteral("DET_TOMA")).trimmed()});
     q.cierra();
-    for (const QString &p : periodos)
-        cuotas.append({p.trimmed(), QString()});
     bool empleoTerminado = false;
     for (const Finiquito &f : std::as_const(finiquitos)) {
         const bool terminaSuEmpleo = !empleo.isValid() || (empleo <= f.fecha && !empleoTerminado);
         empleoTerminado = empleoTerminado || (empleo.isValid() && empleo <= f.fecha);
         const QString marca = TomaDelFiniquito(f.fecha);
         const int mes = OrdenPeriodoPrestamo(PeriodoPrestamo(f.fecha.month(), f.fecha.year()));
-        const bool alcanza = std::any_of(cuotas.cbegin(), cuotas.cend(), [&](const Cuota &c) {
+        // What the settlement did with the instalments as they stand: took
+        // some, its final pay deducted those of its month, or neither while
+        // some lie after its month; and whether the write puts one there.
+        QStringList tomadas, descontadas, despues;
+        for (const Cuota &c : std::as_const(cuotas)) {
             const int orden = OrdenPeriodoPrestamo(c.fecha);
-            return c.toma == marca || c.toma.startsWith(marca + QLatin1Char(':'))
-                || (terminaSuEmpleo && (cambio == CambioPrestamo::Nuevo ? orden == mes : orden >= mes));
+            if (c.toma == marca || c.toma.startsWith(marca + QLatin1Char(':')))
+                tomadas << c.cuota;
+            else if (terminaSuEmpleo && orden == mes && !TomadaPorFiniquito(c.toma))
+                descontadas << c.cuota;
+            else if (terminaSuEmpleo && orden > mes)
+                despues << c.cuota;
+        }
+        const bool llevaAlli = terminaSuEmpleo && std::any_of(periodos.cbegin(), periodos.cend(), [&](const QString &p) {
+            return OrdenPeriodoPrestamo(p.trimmed()) >= mes;
         });
+        const bool hizo = !tomadas.isEmpty() || !descontadas.isEmpty();
+        // One dated before the working month while the month's record is
+        // still of the employment it ended (his hire date not renewed) does
+        // not stop that record's pays, which deduct the new loan.
+        const bool terminaAhora = f.fecha >= QDate(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        const bool alcanza = cambio == CambioPrestamo::Nuevo     ? terminaSuEmpleo && terminaAhora
+                             : cambio == CambioPrestamo::Elimina ? hizo
+                                                                 : hizo || !despues.isEmpty() || llevaAlli;
         if (!alcanza)
             continue;
         const QString quien = f.nombre.isEmpty() ? Rut.trimmed() : f.nombre;
         const QString fecha = f.fecha.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString suMes = MesDeAno(f.fecha.year(), f.fecha.month());
         // A settlement is deleted and saved in its own month: one before the
         // working month is reached by reopening it.
         const bool otroMes = f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum;
-        const QString donde = MesDeAno(f.fecha.year(), f.fecha.month())
+        const QString donde = suMes
                               + (otroMes ? QStringLiteral(", abierto con \"Modificar Meses Anteriores\" del menú Herramientas si está cerrado")
                                          : QString());
+        const QString nuevoEmpleo = QStringLiteral("registre primero su nuevo ingreso en Personal, en el mes en que empieza, "
+                                                   "e ingrese el préstamo en ese mes");
         if (cambio == CambioPrestamo::Nuevo)
-            throw ErrorPrestamo(QStringLiteral("El préstamo de %1 tiene una cuota en el mes del finiquito del %2, que ya está "
-                                               "grabado con la Liquidación de Sueldo de ese mes sin ella. Para ingresarlo, "
-                                               "elimine primero el finiquito (Finiquitos, en %3), ingrese el préstamo y vuelva "
-                                               "a grabar el finiquito. No se grabó nada.")
-                                    .arg(quien, fecha, donde));
-        const QString que = cambio == CambioPrestamo::Elimina   ? QStringLiteral("eliminarlo")
-                            : cambio == CambioPrestamo::Modifica ? QStringLiteral("modificarlo")
-                                                                 : QStringLiteral("cambiar esta cuota");
-        const QString hecho = cambio == CambioPrestamo::Elimina   ? QStringLiteral("elimine el préstamo")
-                              : cambio == CambioPrestamo::Modifica ? QStringLiteral("modifique el préstamo")
-                                                                   : QStringLiteral("cambie la cuota");
-        throw ErrorPrestamo(QStringLiteral("El préstamo %1 de %2 es del empleo que termina el finiquito del %3, que tomó sus "
-                                           "cuotas o las descontó en su Liquidación de Sueldo: cambiado ahora, ese finiquito "
-                                           "quedaría con montos que su mes ya no da. Para %4, elimine primero el finiquito "
-                                           "(Finiquitos, en %5), %6 y vuelva a grabar el finiquito. No se grabó nada.")
-                                .arg(Numero)
-                                .arg(quien, fecha, que, donde, hecho));
+            throw ErrorPrestamo(QStringLiteral("%1 tiene grabado el finiquito del %2, que termina el empleo en que se ingresaría "
+                                               "este préstamo: ese finiquito, grabado sin él, no toma sus cuotas, y ningún pago "
+                                               "de ese empleo corre después. Si el préstamo es de un nuevo empleo del "
+                                               "trabajador, %3. Si es del empleo que termina, elimine primero el finiquito "
+                                               "(Finiquitos, en %4), ingrese el préstamo y vuelva a grabar el finiquito. No se "
+                                               "grabó nada.")
+                                    .arg(quien, fecha, nuevoEmpleo, donde));
+        const QString que = cambio == CambioPrestamo::Elimina ? QStringLiteral("eliminarlo")
+                            : cambio == CambioPrestamo::Cuota ? QStringLiteral("cambiar esta cuota")
+                                                              : QStringLiteral("modificarlo");
+        const QString hecho = cambio == CambioPrestamo::Elimina ? QStringLiteral("elimine el préstamo")
+                              : cambio == CambioPrestamo::Cuota ? QStringLiteral("cambie la cuota")
+                                                                : QStringLiteral("modifique el préstamo");
+        const QString alFiniquito = QStringLiteral("elimine primero el finiquito (Finiquitos, en %1), %2 y vuelva a grabar el "
+                                                   "finiquito. No se grabó nada.")
+                                        .arg(donde, hecho);
+        const QString prestamo = QStringLiteral("El préstamo %1 de %2").arg(Numero).arg(quien);
+        if (cambio != CambioPrestamo::Plan && hizo) {
+            QStringList lo;
+            if (!descontadas.isEmpty())
+                lo << QStringLiteral("descontó %1 en su Liquidación de Sueldo de %2").arg(susCuotas(descontadas), suMes);
+            if (!tomadas.isEmpty())
+                lo << QStringLiteral("tomó %1").arg(susCuotas(tomadas));
+            throw ErrorPrestamo(QStringLiteral("%1 es del empleo que termina el finiquito del %2, que %3: cambiado ahora, ese "
+                                               "finiquito quedaría con montos que su mes ya no da. Para %4, %5")
+                                    .arg(prestamo, fecha, lo.join(QStringLiteral(" y ")), que, alFiniquito));
+        }
+        if (cambio != CambioPrestamo::Plan && !despues.isEmpty())
+            throw ErrorPrestamo(QStringLiteral("%1 quedó en el empleo que termina el finiquito del %2, que no tomó ninguna de "
+                                               "sus cuotas: se grabó antes que el préstamo, y %3, de después del retiro, no "
+                                               "%4 ningún pago ni finiquito. Si el préstamo es de un nuevo empleo del "
+                                               "trabajador, elimínelo, %5. Si es del empleo que termina, para %6, %7")
+                                    .arg(prestamo, fecha, susCuotas(despues),
+                                         despues.size() == 1 ? QStringLiteral("la descuenta") : QStringLiteral("las descuenta"),
+                                         nuevoEmpleo, que, alFiniquito));
+        throw ErrorPrestamo(QStringLiteral("%1 es del empleo que termina el finiquito del %2, que no tomó ni descontó ninguna "
+                                           "de sus cuotas: con el cambio tendría cuotas en %3 o después, que ese finiquito, "
+                                           "grabado antes, no tiene en su Liquidación de Sueldo ni en su saldo. Para %4, %5")
+                                .arg(prestamo, fecha, suMes, que, alFiniquito));
     }
 }
 
@@ -810,7 +877,7 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
             for (const CuotaPrestamo &c : cuotas)
                 periodos << c.DET_FECHA;
             exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, d.rut,
-                                       numero, CambioPrestamo::Modifica, periodos);
+                                       numero, CambioPrestamo::Plan, periodos);
         }
         for (const CuotaPrestamo &c : cuotas)
             pagadas += c.DET_PAGADO == QLatin1String("SI") ? 1 : 0;
@@ -891,9 +958,15 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
         return false;
     exigeQueNingunAnoPosteriorLoHayaCambiado(carpetaPeriodo, Rut, Numero);
     // A paid instalment was deducted by a closed pay: moved into an open
-    // month it would be deducted again.
-    if (fila->pagada())
+    // month it would be deducted again. One a settlement took is refused
+    // in that settlement's words, which say how to go about it.
+    if (fila->pagada()) {
+        db::Consulta m(carpetaPeriodo, QStringLiteral("select DET_TOMA from DETPREST where rowid = :id"));
+        m.param(QStringLiteral("id"), fila->id).abre();
+        if (!m.eof() && TomadaPorFiniquito(m.texto(QStringLiteral("DET_TOMA"))))
+            exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero, CambioPrestamo::Cuota, {Periodo});
         throw ErrorPrestamo(QStringLiteral("La cuota %1 ya está pagada: no se puede cambiar.").arg(Cuota.trimmed()));
+    }
     // No pay of a closed month deducts it any more (nor of one closed after
     // a reopened month): there it would stay unpaid for good.
     const MesesConPago meses = mesesConPago(carpetaPeriodo);

@@ -111,7 +111,7 @@ int SiguienteNumeroPrestamo(const QString &carpetaPeriodo, const QString &Rut);
 // Saves the loan and its schedule; returns its number. A new loan takes the
 // next number and starts unpaid, recorded in the employment of the worker's
 // record in the working month (EmpleoDelMesPrestamo); one the working month
-// does not hold is refused in words. A change keeps the employment the loan
+// does not hold, or one a stored settlement ended, is refused in words. A change keeps the employment the loan
 // was granted in. A modified loan keeps its number; when its
 // amount, count and first period are unchanged its instalments, paid count
 // and next instalment stay as they are (only the flags follow the loan),
@@ -164,11 +164,15 @@ QString PrestamoCambiadoEnOtroAno(const QString &carpetaPeriodo, const QString &
 // ModificaCuotaPrestamo and EliminaPrestamo, changing nothing, while a
 // stored settlement of the worker took one of them or, ending the
 // employment the loan was granted in, its final pay deducted those of its
-// month and it took the rest: the words name the settlement and say to
-// delete it first and save it again after the change. A change that keeps
-// the plan (gloss, short name, CCAF boxes) moves nothing and is saved. A
-// new loan with an instalment in the month of a stored settlement of the
-// employment it is granted in is refused the same way.
+// month and it took the rest: the words name the settlement, say which
+// instalments it took or its final pay deducted, and say to delete it
+// first and save it again after the change. A change that keeps the plan
+// (gloss, short name, CCAF boxes) moves nothing and is saved. A loan of
+// that employment the settlement never took (typed after it was saved)
+// may be deleted; a change of it is refused in words that say so. A new
+// loan is never recorded for an employment a stored settlement ended:
+// refused, the words say to record the new hire first (or to delete the
+// settlement first, for a loan of the ended employment).
 // For the list to say before it asks: why the loan cannot be deleted now,
 // empty when it can.
 QString PrestamoDeUnFiniquito(const QString &carpetaPeriodo, const QString &Rut, int Numero);

@@ -196,6 +196,10 @@ struct Historia {
                 actualiza::ActualizaCarpeta(anio, actualiza::Nivel::Periodo);
                 db::cierraConexionesBajo(anio);
             }
+        } else if (w[0] == QLatin1String("empleo")) {
+            // What the build before recorded: loan 1 granted in the
+            // employment hired on that day.
+            finiquitos_prueba::ejecuta(CarpetaPeriodo(), "update PRESTAMO set PRE_INGRESO = '" + w[1] + "' where PRE_NUMERO = 1");
         } else if (w[0] == QLatin1String("legado")) {
             finiquitos_prueba::ejecuta(CarpetaEmpresa(), "update finiqui set FIN_DEVUELVE = null");
         } else if (w[0] == QLatin1String("certifica")) {
@@ -1357,7 +1361,7 @@ void TestFiniquitos::reingresoGuardadoSeNombra_data()
     QTest::addColumn<QString>("contrato");   // the settlement's FIN_FECCON; empty: none
     QTest::addColumn<QString>("linea");      // what the table update names; empty: nothing
     const QString inicio = QStringLiteral("PEREZ SOTO JUAN (01234567-8): finiquito del 10/11/2026 y nuevo ingreso del %1, en "
-                                          "NOVIEMBRE 2026. Agregue en «F/ 1887 Meses Anteriores», en NOVIEMBRE 2026, ");
+                                          "noviembre de 2026. Agregue en «F/ 1887 Meses Anteriores», en noviembre de 2026, ");
     // Settled on 10/11/2026 (600,000 a month: 10 days, 200,000; AFP 11.44 %
     // 22,880, FONASA 7 % 14,000, unemployment insurance 0.6 % 1,200: 38,080;
     // no tax below 13.5 UTM; final pay 200,000 - 38,080 - 100,000 of
@@ -1607,6 +1611,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     QTest::addColumn<QStringList>("antes");   // each accepted
     QTest::addColumn<QString>("paso");        // the loan's change looked at
     QTest::addColumn<QString>("nombrado");    // the settlement its refusal names; empty: accepted
+    QTest::addColumn<QString>("dice");        // what else the refusal says of it; empty: not looked at
     QTest::addColumn<QStringList>("despues"); // each accepted
     QTest::addColumn<QString>("cuentas");     // Historia::cuentas at the end
     // PEREZ earns 300,000: net 300,000 - AFP 11.44 % 34,320 - FONASA 7 %
@@ -1625,6 +1630,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     QTest::newRow("cambiado en el mes del finiquito")
         << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "liquido 212880", "vigente 31/01/2027 212880"}
         << "cambia 99000 3" << "31/01/2027"
+        << "que descontó su cuota 01/3 en su Liquidación de Sueldo de enero de 2027 y tomó sus cuotas 02/3 y 03/3: "
         << QStringList{"liquido 212880", "vigente 31/01/2027 212880", "borra 31/01/2027", "cambia 99000 3", "finiquito 31/01/2027",
                        "liquido 209880", "vigente 31/01/2027 209880", "cierra"}
         << "M=33000 F=66000 debe=0 prestamo=99000";
@@ -1639,6 +1645,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     QTest::newRow("cambiado con un finiquito a mitad de mes")
         << "12/2026" << QStringList{"prestamo 90000 3 12/2026", "finiquito 20/12/2026", "vigente 20/12/2026 131920"}
         << "cambia 120000 4" << "20/12/2026"
+        << "que descontó su cuota 01/3 en su Liquidación de Sueldo de diciembre de 2026 y tomó sus cuotas 02/3 y 03/3: "
         << QStringList{"vigente 20/12/2026 131920", "borra 20/12/2026", "cambia 120000 4", "finiquito 20/12/2026",
                        "vigente 20/12/2026 131920", "cierra"}
         << "M=30000 F=90000 debe=0 prestamo=120000";
@@ -1653,7 +1660,9 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << "12/2026"
         << QStringList{"prestamo 90000 3 12/2026", "cierra", "finiquito 31/01/2027", "vigente 31/01/2027 212880", "cierra",
                        "ingreso 2027-02-01"}
-        << "cambia 120000 4" << "31/01/2027" << QStringList{"liquido 242880"} << "M=60000 F=30000 debe=0 prestamo=90000";
+        << "cambia 120000 4" << "31/01/2027"
+        << "que descontó su cuota 02/3 en su Liquidación de Sueldo de enero de 2027 y tomó su cuota 03/3: "
+        << QStringList{"liquido 242880"} << "M=60000 F=30000 debe=0 prestamo=90000";
     // 90,000 in 3 from 01/2027; January deducts 01/3; settled on 28/02/2027:
     // the final pay deducts 02/3 (212,880 stored), the settlement takes 03/3.
     // Deleted, the old code left February netting 242,880 against the
@@ -1663,6 +1672,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     QTest::newRow("eliminado tras el finiquito")
         << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "cierra", "finiquito 28/02/2027", "vigente 28/02/2027 212880"}
         << "elimina" << "28/02/2027"
+        << "que descontó su cuota 02/3 en su Liquidación de Sueldo de febrero de 2027 y tomó su cuota 03/3: "
         << QStringList{"liquido 212880", "borra 28/02/2027", "elimina", "finiquito 28/02/2027", "liquido 242880",
                        "vigente 28/02/2027 242880"}
         << "M=0 F=0 debe=0 prestamo=0";
@@ -1672,7 +1682,9 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // 30,000 + 60,000 + 0 = 90,000.
     QTest::newRow("cuota movida fuera del mes del finiquito")
         << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "vigente 31/01/2027 212880"}
-        << "cuota 01/3 02/2027 30000" << "31/01/2027" << QStringList{"vigente 31/01/2027 212880", "cierra"}
+        << "cuota 01/3 02/2027 30000" << "31/01/2027"
+        << "que descontó su cuota 01/3 en su Liquidación de Sueldo de enero de 2027 y tomó sus cuotas 02/3 y 03/3: "
+        << QStringList{"vigente 31/01/2027 212880", "cierra"}
         << "M=30000 F=60000 debe=0 prestamo=90000";
     // A loan typed for him after his settlement of 31/01/2027 was saved,
     // with its first instalment in January: the old code took it, and
@@ -1682,7 +1694,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // 30,000 + 60,000 + 0 = 90,000.
     QTest::newRow("préstamo nuevo en el mes del finiquito")
         << "01/2027" << QStringList{"finiquito 31/01/2027", "liquido 242880", "vigente 31/01/2027 242880"}
-        << "prestamo 90000 3 01/2027" << "31/01/2027"
+        << "prestamo 90000 3 01/2027" << "31/01/2027" << "Si es del empleo que termina, elimine primero el finiquito"
         << QStringList{"vigente 31/01/2027 242880", "borra 31/01/2027", "prestamo 90000 3 01/2027", "finiquito 31/01/2027",
                        "liquido 212880", "vigente 31/01/2027 212880", "cierra"}
         << "M=30000 F=60000 debe=0 prestamo=90000";
@@ -1691,7 +1703,58 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // in 3 of 30,000; February nets 212,880.
     QTest::newRow("préstamo del empleo siguiente")
         << "01/2027" << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "prestamo 60000 2 02/2027"}
-        << "cambia 90000 3" << "" << QStringList{"liquido 212880"} << "M=0 F=0 debe=90000 prestamo=90000";
+        << "cambia 90000 3" << "" << "" << QStringList{"liquido 212880"} << "M=0 F=0 debe=90000 prestamo=90000";
+    // A settled instalment moved by «Ver Detalle»: the old code said only
+    // «La cuota 03/3 ya está pagada». Refused naming the settlement, what it
+    // did and the way through. 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("cuota tomada por el finiquito movida")
+        << "01/2027" << QStringList{"prestamo 90000 3 01/2027", "finiquito 31/01/2027", "vigente 31/01/2027 212880"}
+        << "cuota 03/3 04/2027 30000" << "31/01/2027"
+        << "tomó sus cuotas 02/3 y 03/3: cambiado ahora, ese finiquito quedaría con montos que su mes ya no da. Para "
+           "cambiar esta cuota, elimine primero el finiquito (Finiquitos, en enero de 2027), cambie la cuota y vuelva a "
+           "grabar el finiquito."
+        << QStringList{"vigente 31/01/2027 212880", "cierra"} << "M=30000 F=60000 debe=0 prestamo=90000";
+    // Settled on 31/01/2027 with no loans (final pay 242,880, balance 0);
+    // still in January the re-hire's loan is typed, «Fecha» 01/02/2027,
+    // 60,000 in 2 from 02/2027. The old code recorded it for the settled
+    // employment, where no pay takes it and the settlement saved again
+    // took all of it from the final pay. Refused: the new hire is recorded
+    // first. Re-hired on 01/02, typed in February it is his new
+    // employment's: February nets 300,000 - 57,120 - 30,000 = 212,880 and
+    // its closing takes 01/2. 30,000 + 0 + 30,000 = 60,000.
+    QTest::newRow("préstamo del nuevo empleo antes del reingreso")
+        << "01/2027" << QStringList{"finiquito 31/01/2027", "liquido 242880", "vigente 31/01/2027 242880"}
+        << "prestamo 01/02/2027 60000 2 02/2027" << "31/01/2027"
+        << "Si el préstamo es de un nuevo empleo del trabajador, registre primero su nuevo ingreso en Personal"
+        << QStringList{"vigente 31/01/2027 242880", "cierra", "ingreso 2027-02-01", "prestamo 01/02/2027 60000 2 02/2027",
+                       "liquido 212880", "cierra"}
+        << "M=30000 F=0 debe=30000 prestamo=60000";
+    // The same loan as the old code recorded it (the settled employment's,
+    // no instalment taken): its change is refused in words that say the
+    // settlement took none of it, and it may be deleted and typed again in
+    // the new employment: 90,000 in 3, February nets 212,880.
+    // 30,000 + 0 + 60,000 = 90,000.
+    QTest::newRow("préstamo del nuevo empleo grabado en el finiquitado")
+        << "01/2027"
+        << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "prestamo 01/02/2027 60000 2 02/2027",
+                       "empleo 2000-01-01"}
+        << "cambia 90000 3" << "31/01/2027"
+        << "que no tomó ninguna de sus cuotas: se grabó antes que el préstamo, y sus cuotas 01/2 y 02/2, de después del "
+           "retiro, no las descuenta ningún pago ni finiquito. Si el préstamo es de un nuevo empleo del trabajador, "
+           "elimínelo, registre primero su nuevo ingreso"
+        << QStringList{"elimina", "prestamo 01/02/2027 90000 3 02/2027", "liquido 212880", "cierra"}
+        << "M=30000 F=0 debe=60000 prestamo=90000";
+    // 90,000 in 3 from 11/2026, settled on 30/11/2026: the final pay
+    // deducts 01/3 (300,000 - 57,120 - 30,000 = 212,880), the settlement
+    // takes 02/3 and 03/3. «Ingreso» typed as the settlement's day with
+    // «Retiro» left: the old code saved it and November paid one day,
+    // 10,000 - 1,144 - 700 - 60 - 30,000 = -21,904. Refused: the record
+    // keeps its hire date. 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("ingreso del registro finiquitado movido al día del finiquito")
+        << "11/2026" << QStringList{"prestamo 90000 3 11/2026", "finiquito 30/11/2026", "vigente 30/11/2026 212880"}
+        << "personal 30/11/2026 30/11/2026" << "30/11/2026"
+        << "su fecha de ingreso, 01/01/2000, no se puede cambiar mientras ese finiquito exista"
+        << QStringList{"liquido 212880", "vigente 30/11/2026 212880", "cierra"} << "M=30000 F=60000 debe=0 prestamo=90000";
     // 75,000 in 5 from 11/2025; settled on 25/11/2025: 25 days, 250,000 -
     // 28,600 - 17,500 - 1,500 - 01/5 15,000 = 187,400, the settlement takes
     // 02/5-05/5, 60,000 (saved in November reopened, December holding him).
@@ -1705,7 +1768,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << "11/2025"
         << QStringList{"prestamo 75000 5 11/2025", "cierra", "reabre 11/2025", "finiquito 25/11/2025", "vigente 25/11/2025 187400",
                        "vuelve"}
-        << "personal 01/12/2025 25/11/2025" << ""
+        << "personal 01/12/2025 25/11/2025" << "" << ""
         << QStringList{"personal 01/12/2025", "liquido 242880", "reabre 11/2025", "borra 25/11/2025", "finiquito 25/11/2025",
                        "vigente 25/11/2025 187400", "vuelve", "liquido 242880"}
         << "M=15000 F=60000 debe=0 prestamo=75000";
@@ -1722,6 +1785,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
     QFETCH(QStringList, antes);
     QFETCH(QString, paso);
     QFETCH(QString, nombrado);
+    QFETCH(QString, dice);
     QFETCH(QStringList, despues);
     EntornoPrueba e;
     Historia h;
@@ -1755,8 +1819,12 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
     if (nombrado.isEmpty()) {
         QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
     } else {
-        QVERIFY2(h.fallo.contains(QStringLiteral("finiquito del ") + nombrado), qPrintable(paso + ": " + h.fallo));
-        QVERIFY2(h.fallo.contains(QStringLiteral("PEREZ SOTO JUAN")), qPrintable(h.fallo));
+        // The employee editor names the settlement of the record it shows.
+        const bool ficha = paso.startsWith(QLatin1String("personal "));
+        QVERIFY2(h.fallo.contains((ficha ? QStringLiteral("finiquito con fecha ") : QStringLiteral("finiquito del ")) + nombrado),
+                 qPrintable(paso + ": " + h.fallo));
+        QVERIFY2(ficha || h.fallo.contains(QStringLiteral("PEREZ SOTO JUAN")), qPrintable(h.fallo));
+        QVERIFY2(h.fallo.contains(dice), qPrintable(h.fallo));
         // Deleted and saved in its own month: one closed is opened first.
         const QDate d = Historia::fecha(nombrado);
         QCOMPARE(h.fallo.contains(QStringLiteral("\"Modificar Meses Anteriores\"")),

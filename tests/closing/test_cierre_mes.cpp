@@ -766,6 +766,7 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   finiquito            the worker leaves on the working month's last day: its pay
     //                        deducts the month's instalments, the settlement the balance
     //   ingreso AAAA-MM-DD   the worker's hire date in the working month
+    //   empleo AAAA-MM-DD    loan 1 recorded in the employment hired that day (as an earlier build did)
     //   retiro DD/MM/AAAA    his retirement date, saved by the employee editor (in a
     //                        reopened month it reaches the later months too); "retiro"
     //                        alone clears it
@@ -1036,16 +1037,18 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << "10/2026=30000 11/2026=30000 12/2026=0 01/2027=30000" << 0LL << 90000LL;
     // Settled on 31/01/2027 without loans (the settlement took nothing);
     // then, in January still, a loan of 60,000 in 2 from 02/2027 typed for
-    // him (dated 01/01/2027, before the settlement); hired again on
-    // 01/02/2027. February deducts 01/2: 242,880 - 30,000 = 212,880, and
-    // its closing takes it. February reopened from March computes the same
-    // 212,880 (old code read the settlement's empty list, stored NULL, as
-    // "took every paid instalment after its month": 242,880, 30,000 more
-    // than was paid). Pays 30,000 + 30,000 + settlement 0 + owed 0 = 60,000.
+    // him: refused, the employment it would be granted in has ended. As an
+    // earlier build recorded it (the settled employment's), it stands once
+    // he is hired again on 01/02/2027. February deducts 01/2: 242,880 -
+    // 30,000 = 212,880, and its closing takes it. February reopened from
+    // March computes the same 212,880 (old code read the settlement's empty
+    // list, stored NULL, as "took every paid instalment after its month":
+    // 242,880, 30,000 more than was paid). Pays 30,000 + 30,000 +
+    // settlement 0 + owed 0 = 60,000.
     QTest::newRow("finiquito que no tomó nada, mes reabierto")
         << 2027 << 1
-        << QStringList{"guarda", "presta 60000 2 02/2027", "cierra", "reingreso 2027-02-01", "liquido 212880", "cierra",
-                       "reabre 02/2027", "liquido 212880", "vuelve", "mes"}
+        << QStringList{"guarda", "rechaza presta 60000 2 02/2027", "cierra", "reingreso 2027-02-01", "presta 60000 2 02/2027",
+                       "empleo 2000-01-01", "liquido 212880", "cierra", "reabre 02/2027", "liquido 212880", "vuelve", "mes"}
         << "01/2027=0 02/2027=30000 03/2027=30000" << 0LL << 60000LL;
     // 90,000 in 3 from 01/2027; settled on 31/01/2027 (02/3 and 03/3 taken,
     // 60,000); hired again on 01/02/2027. Changing the loan to 120,000 in 4
@@ -1153,6 +1156,10 @@ struct HistoriaPrestamo {
             QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), datosPrestamo(w[1].toLongLong(), w[2].toInt(), w[3])), 1);
         } else if (w[0] == "otro") {
             QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), datosPrestamo(w[1].toLongLong(), w[2].toInt(), w[3])), 2);
+        } else if (w[0] == "empleo") {
+            // Loan 1 recorded in the employment hired on that day, as an
+            // earlier build recorded a loan typed after a settlement.
+            db::Consulta(CarpetaPeriodo(), "update PRESTAMO set PRE_INGRESO = '" + w[1] + "' where PRE_NUMERO = 1").ejecuta();
         } else if (w[0] == "reingreso") {
             // Hired again on that date under his RUT: his row comes back to
             // the working month (or, when the month still holds it, takes

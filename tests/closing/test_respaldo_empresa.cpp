@@ -1784,7 +1784,7 @@ void TestRespaldoEmpresa::respaldoDeVersionAnteriorSeActualiza()
                                 "nuevo ingreso del mismo trabajador en un mismo mes: el mes guarda el registro del nuevo "
                                 "ingreso, y los días del finiquito no están en ningún registro anual, formulario 1887 ni "
                                 "certificado.\rPEREZ SOTO JUAN (01234567-8): finiquito del 10/04/2004 y nuevo ingreso del "
-                                "20/04/2004, en ABRIL 2004. Agregue en «F/ 1887 Meses Anteriores», en ABRIL 2004, la renta "
+                                "20/04/2004, en abril de 2004. Agregue en «F/ 1887 Meses Anteriores», en abril de 2004, la renta "
                                 "imponible, las cotizaciones y el impuesto de los días del finiquito, que el programa no puede "
                                 "calcular de nuevo: tómelos de la liquidación de ese finiquito."),
              qPrintable(r.mensaje));

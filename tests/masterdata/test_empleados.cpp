@@ -696,6 +696,21 @@ private slots:
             << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/03/2004" << "15/04/2004" << conservaRetiro;
         QTest::newRow("el registro finiquitado, guardado otra vez")
             << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/03/2004" << "10/04/2004" << "";
+        // ... and its hire date: moved to the settlement's day (its
+        // retirement date left), to another day of the month or before, the
+        // month would pay him other days than the settlement's final pay,
+        // with another seniority.
+        const QString conservaIngreso =
+            "El trabajador tiene un finiquito con fecha 10/04/2004, que termina el empleo de este registro: su fecha de "
+            "ingreso, 01/03/2004, no se puede cambiar mientras ese finiquito exista, que se calculó con ella. Para "
+            "corregirla, elimine primero el finiquito, corrija la fecha y vuelva a grabar el finiquito; un nuevo empleo se "
+            "registra con una fecha de ingreso desde el 01/05/2004.";
+        QTest::newRow("el registro finiquitado, ingreso el día del finiquito")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "10/04/2004" << "10/04/2004" << conservaIngreso;
+        QTest::newRow("el registro finiquitado, ingreso antes en el mes")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "05/04/2004" << "10/04/2004" << conservaIngreso;
+        QTest::newRow("el registro finiquitado, ingreso anterior")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/02/2004" << "10/04/2004" << conservaIngreso;
         // Stored so before the check: saved with its other fields, in the
         // settlement's month and in the month after; a retirement date
         // typed into it is its own.

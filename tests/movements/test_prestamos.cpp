@@ -177,6 +177,8 @@ private slots:
     void empleoDePrestamosGuardadosAntes();
     void marcaDeLaVersionAnterior_data();
     void marcaDeLaVersionAnterior();
+    void prestamoDeUnEmpleoTerminado_data();
+    void prestamoDeUnEmpleoTerminado();
 };
 
 // A loan records the employment of the worker's record in the month it is
@@ -1083,6 +1085,90 @@ void TestPrestamos::marcaDeLaVersionAnterior()
     QCOMPARE(l.texto("DET_TOMA").trimmed(), toma);
     // Once: a second run finds every paid one marked.
     QCOMPARE(MarcaTomasAnteriores(a.carpeta, empresa), 0);
+}
+
+void TestPrestamos::prestamoDeUnEmpleoTerminado_data()
+{
+    QTest::addColumn<QString>("desde");      // the loan's first month; empty: no loan before the settlement
+    QTest::addColumn<bool>("tomadas");       // the settlement took 02/3 and 03/3
+    QTest::addColumn<QString>("accion");     // "nuevo" (3,000 in 3 from 05/2004), "cambia" (to 4,000 in 4), "elimina", "cuota" (03/3 to 08/2004)
+    QTest::addColumn<QString>("dice");       // what the refusal says; empty: done
+    // PEREZ, hired 01/03/2001, settled on 30/04/2004, the working month.
+    const QString como = QStringLiteral("elimine primero el finiquito (Finiquitos, en abril de 2004), ");
+    // Typed after the settlement: the employment it would be granted in has
+    // ended, and no pay of it runs after April (the old code took it when
+    // no instalment fell in April).
+    QTest::newRow("nuevo tras el finiquito")
+        << "" << false << "nuevo"
+        << "PEREZ SOTO JUAN tiene grabado el finiquito del 30/04/2004, que termina el empleo en que se ingresaría este "
+           "préstamo: ese finiquito, grabado sin él, no toma sus cuotas, y ningún pago de ese empleo corre después. Si el "
+           "préstamo es de un nuevo empleo del trabajador, registre primero su nuevo ingreso en Personal, en el mes en que "
+           "empieza, e ingrese el préstamo en ese mes. Si es del empleo que termina, "
+               + como + "ingrese el préstamo y vuelva a grabar el finiquito. No se grabó nada.";
+    // A loan from 05/2004 the settlement never took (as the old code left
+    // one typed after it): its figures do not hold it, so deleting it
+    // changes none of them; a change is refused saying it took none.
+    QTest::newRow("eliminado sin que el finiquito lo tomara") << "05/2004" << false << "elimina" << "";
+    QTest::newRow("cambiado sin que el finiquito lo tomara")
+        << "05/2004" << false << "cambia"
+        << "El préstamo 1 de PEREZ SOTO JUAN quedó en el empleo que termina el finiquito del 30/04/2004, que no tomó "
+           "ninguna de sus cuotas: se grabó antes que el préstamo, y sus cuotas 01/3, 02/3 y 03/3, de después del retiro, "
+           "no las descuenta ningún pago ni finiquito. Si el préstamo es de un nuevo empleo del trabajador, elimínelo, "
+           "registre primero su nuevo ingreso en Personal, en el mes en que empieza, e ingrese el préstamo en ese mes. Si "
+           "es del empleo que termina, para modificarlo, "
+               + como + "modifique el préstamo y vuelva a grabar el finiquito. No se grabó nada.";
+    // An instalment the settlement took (the old code said only that it
+    // was paid): named with the settlement and the way through.
+    QTest::newRow("cuota tomada por el finiquito")
+        << "04/2004" << true << "cuota"
+        << "El préstamo 1 de PEREZ SOTO JUAN es del empleo que termina el finiquito del 30/04/2004, que descontó su cuota "
+           "01/3 en su Liquidación de Sueldo de abril de 2004 y tomó sus cuotas 02/3 y 03/3: cambiado ahora, ese finiquito "
+           "quedaría con montos que su mes ya no da. Para cambiar esta cuota, "
+               + como + "cambie la cuota y vuelva a grabar el finiquito. No se grabó nada.";
+}
+
+// A loan is never recorded for an employment a stored settlement ended,
+// and every refusal of a loan write for a settlement says what that
+// settlement did with it: a refused write leaves the ledger as it was.
+void TestPrestamos::prestamoDeUnEmpleoTerminado()
+{
+    QFETCH(QString, desde);
+    QFETCH(bool, tomadas);
+    QFETCH(QString, accion);
+    QFETCH(QString, dice);
+    AnoPrueba a;
+    const QString rut = QStringLiteral("01234567-8");
+    if (!desde.isEmpty())
+        GuardaPrestamo(a.carpeta, datosDesde(3000, 3, desde));
+    CreaTablasEmpresa(CarpetaEmpresa());
+    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN) values ('01234567-8', "
+                              "'PEREZ SOTO JUAN', '2004-04-30')");
+    if (tomadas)
+        ejecuta(a.carpeta, "update DETPREST set DET_PAGADO = 'SI', DET_TOMA = 'F:2004-04-30' where DET_CUOTA <> '01/3'");
+    const QStringList antes = filasCuotas(a.carpeta);
+    try {
+        if (accion == QLatin1String("nuevo")) {
+            GuardaPrestamo(a.carpeta, datosDesde(3000, 3, "05/2004"));
+        } else if (accion == QLatin1String("cambia")) {
+            DatosPrestamo d = datosDesde(4000, 4, desde);
+            d.numero = 1;
+            d.leida = LeePrestamo(a.carpeta, rut, 1).leida;
+            GuardaPrestamo(a.carpeta, d);
+        } else if (accion == QLatin1String("elimina")) {
+            // The list asks first, by the same rule.
+            QCOMPARE(PrestamoDeUnFiniquito(a.carpeta, rut, 1), dice);
+            EliminaPrestamo(a.carpeta, rut, 1);
+        } else {
+            ModificaCuotaPrestamo(a.carpeta, rut, 1, "03/3", "08/2004", 1000);
+        }
+        QVERIFY2(dice.isEmpty(), "debía rechazarse");
+    } catch (const ErrorPrestamo &e) {
+        QCOMPARE(e.texto, dice);
+        QCOMPARE(filasCuotas(a.carpeta), antes);
+        QCOMPARE(SiguienteNumeroPrestamo(a.carpeta, rut), desde.isEmpty() ? 1 : 2);
+        return;
+    }
+    QCOMPARE(LeeCuotasPrestamo(a.carpeta, rut, 1).size(), 0);
 }
 
 QTEST_MAIN(TestPrestamos)

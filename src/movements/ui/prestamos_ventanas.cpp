@@ -484,6 +484,15 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
             EdNombreCorto->setText(p.PRE_NOMBRE);
             ChkCaja->setChecked(p.PRE_CAJA == QLatin1String("S"));
             ChkLeassing->setChecked(!ChkCaja->isChecked() && p.PRE_LEASSING == QLatin1String("S"));
+            // A loan read whole may be saved as it is: a change of its gloss
+            // alone needs no count typed again.
+            DatosPrestamo leido;
+            leido.rut = rut;
+            leido.fecha = p.PRE_FECHA;
+            leido.monto = p.PRE_MONTO;
+            leido.cuotas = p.PRE_CUOTAS;
+            m_cuotasTecleadas = LeePeriodoPrestamo(p.PRE_DESDE, leido.mesDesde, leido.anoDesde)
+                                && ValidaPrestamo(leido).isEmpty();
         }
         // The loan belongs to its employee: moving it would write over
         // another employee's loan of the same number. An employee who is no
@@ -523,10 +532,11 @@ TFormaEdPrestamos::TFormaEdPrestamos(const QString &rut, int numero, QWidget *pa
     });
 
     // "Grabar" waits until the count is typed (or confirmed with Enter) in
-    // this editor; once it is, choosing the employee, coming back to the
-    // window or a message box in between no longer takes it away: the clerk
-    // would have to type the count again for nothing.
-    BtnAceptar->setEnabled(false);
+    // this editor, or a valid loan is loaded; once it is, choosing the
+    // employee, coming back to the window or a message box in between no
+    // longer takes it away: the clerk would have to type the count again for
+    // nothing.
+    BtnAceptar->setEnabled(m_cuotasTecleadas);
     connect(EdCuotas, &QLineEdit::textEdited, this, [this] {
         m_cuotasTecleadas = true;
         BtnAceptar->setEnabled(true);

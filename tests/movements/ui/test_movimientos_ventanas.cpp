@@ -115,6 +115,8 @@ private slots:
     void montoPrestamoTecleado_data();
     void montoPrestamoTecleado();
     void modificaPrestamoConservaEmpleado();
+    void modificaPrestamoSinTeclearCuotas_data();
+    void modificaPrestamoSinTeclearCuotas();
     void prestamoDeTrabajadorQueSeFue();
     void prestamoCambiadoPorOtro();
     void eliminaPrestamo();
@@ -386,6 +388,47 @@ void TestMovimientosVentanas::modificaPrestamoConservaEmpleado()
     QCOMPARE(ed.result(), int(QDialog::Accepted));
     QCOMPARE(LeeCuotasPrestamo(e.ano, "02222222-2", 1).size(), 4);
     QCOMPARE(LeePrestamo(e.ano, "02222222-2", 1).PRE_MONTO, 40000LL);
+}
+
+void TestMovimientosVentanas::modificaPrestamoSinTeclearCuotas_data()
+{
+    QTest::addColumn<QString>("campo");     // the field typed into
+    QTest::addColumn<QString>("texto");     // what is typed there
+    QTest::addColumn<QString>("glosa");     // the loan's gloss saved
+    QTest::addColumn<QStringList>("cuotas"); // its instalments' amounts saved
+    QTest::newRow("solo la glosa") << "EdGlosa" << "anticipo" << "ANTICIPO" << QStringList{"10000", "10000", "10000"};
+    QTest::newRow("el monto") << "EdMonto" << "45.000" << "COMPRA" << QStringList{"15000", "15000", "15000"};
+}
+
+// «Modificar Préstamo» opens a valid loan: «Grabar» is available without
+// typing the count again, for a gloss alone too.
+void TestMovimientosVentanas::modificaPrestamoSinTeclearCuotas()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    EmpresaPrueba e;
+    DatosPrestamo d = prestamo("02222222-2", 30000, 3);
+    d.glosa = QStringLiteral("compra");
+    GuardaPrestamo(e.ano, d);
+    TFormaEdPrestamos ed("02222222-2", 1);
+    ed.show();
+    ed.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ed));
+    QVERIFY(ed.BtnAceptar->isEnabled());
+    auto *control = ed.findChild<QLineEdit *>(campo);
+    QVERIFY(control);
+    control->setFocus();
+    control->selectAll();
+    QTest::keyClicks(control, texto);
+    QTest::keyClick(ed.windowHandle(), Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(ed.result(), int(QDialog::Accepted));
+    QVERIFY2(e.entorno.mensajes().mostrados.isEmpty(), qPrintable(e.entorno.mensajes().ultimo()));
+    const Prestamo p = LeePrestamo(e.ano, "02222222-2", 1);
+    QTEST(p.PRE_GLOSA, "glosa");
+    QStringList montos;
+    for (const CuotaPrestamo &c : LeeCuotasPrestamo(e.ano, "02222222-2", 1))
+        montos << QString::number(c.DET_MONTO);
+    QTEST(montos, "cuotas");
 }
 
 // The loan of an employee who is no longer in the month: the editor shows
