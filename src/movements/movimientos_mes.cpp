@@ -605,13 +605,13 @@ struct MesesCopia::Datos {
     QString lado;
     QList<int> cerradosDejados;
     QList<int> sinTipo;
-    // A month reopened for changes: the open months the entry reached were
-    // not chosen by the clerk, and are named.
+    // The open months the entry reached when they were not the clerk's
+    // choice (a fixed type in a month reopened for changes): named.
     bool nombraAlcanzados = false;
     QList<int> alcanzados;
 };
 
-MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
+MesesCopia::MesesCopia(int hastaMes, bool nombraAlcanzados) : d(std::make_unique<Datos>())
 {
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
@@ -643,7 +643,7 @@ MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
     p.ano = ano;
     p.origen = primero;
     p.cerrados = mesesCerrados(d->codigo, ano, primero, m_hastaMes);
-    d->nombraAlcanzados = HayMarcaReapertura(CarpetaMes(), estado::Periodo);
+    d->nombraAlcanzados = nombraAlcanzados;
 }
 
 MesesCopia::~MesesCopia() = default;
@@ -1086,6 +1086,7 @@ int GrabaMovimientos(const IngresoMovimiento &entradaOriginal, QStringList *Nota
     if (e.ruts.isEmpty() || (e.ruts.size() == 1 && e.cifra <= 0))
         return 0;
     e.hastaMes = MesHastaDelIngreso(e.codigo, e.hastaMes);
+    const bool alcanceDelReabierto = entradaOriginal.hastaMes <= 0 && e.hastaMes > 0;
     const QString carpeta = CarpetaMes();
     const QString hrsExtras = HorasExtrasMovimiento(carpeta, e.codigo);
     QHash<QString, double> sueldos;
@@ -1094,7 +1095,7 @@ int GrabaMovimientos(const IngresoMovimiento &entradaOriginal, QStringList *Nota
         for (s.abre(); !s.eof(); s.siguiente())
             sueldos.insert(s.texto(QStringLiteral("PER_NUMRUT")), s.numero(QStringLiteral("PER_SUELDO")));
     }
-    MesesCopia meses(e.hastaMes);
+    MesesCopia meses(e.hastaMes, alcanceDelReabierto);
     IngresoMovimiento ingreso = e;
     ingreso.meses = &meses;
     TransaccionMesAbierto t(carpeta);

@@ -104,10 +104,12 @@ int GrabaMovimientos(const IngresoMovimiento &ingreso, QStringList *Notas = null
 // month to go back to) keeps what its closing paid. Nor is one written that
 // does not count the type on the entry's side (its own types, or for a
 // month no closing has reached yet those its closing will give it): its
-// pay would read no such row. nota() names the months left out.
+// pay would read no such row. nota() names the months left out, and, when
+// the months were not the clerk's choice (`nombraAlcanzados`: a fixed type
+// typed in a month reopened for changes, MesHastaDelIngreso), those reached.
 class MesesCopia {
 public:
-    explicit MesesCopia(int hastaMes);
+    explicit MesesCopia(int hastaMes, bool nombraAlcanzados = false);
     ~MesesCopia();
     MesesCopia(const MesesCopia &) = delete;
     MesesCopia &operator=(const MesesCopia &) = delete;
