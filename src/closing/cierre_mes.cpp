@@ -26,6 +26,7 @@
 #include "core/textos.h"
 #include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
+#include "payroll/produccion_liquidaciones.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
 #include "platform/ini/archivo_ini.h"
@@ -244,6 +245,8 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
 {
     const RPeriodo sig = MesSiguiente(p);
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    // The record its slips left follows its pay first, while it is open.
+    liquidaciones::RegistraLiquidosOtraVez(estado::CarpetaDatos, codigo, p);
     // The closing mark joins the reopening one: from here the month takes no
     // save, and a stop before Empresa.cfg is written leaves both marks, which
     // the next start finishes without copying any file into the next month.

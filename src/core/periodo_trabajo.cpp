@@ -10,6 +10,7 @@
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
 #include "core/textos.h"
+#include "payroll/produccion_liquidaciones.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
@@ -346,6 +347,9 @@ std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPerio
     // is written leaves a month with both marks that the next start closes.
     // A pay that cannot be computed writes nothing: the month stays open.
     const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
+    // The record its slips left (cheques, the overdraft the next month
+    // deducts) follows its pay first, while the month is still open.
+    liquidaciones::RegistraLiquidosOtraVez(estado::CarpetaDatos, codigo, reabierto);
     rehaceMes(codigo, reabierto);
     PuntoControl("vuelta: marca");
     QPair<int, int> trabajo;

@@ -5,13 +5,16 @@
 #include "core/estado.h"
 #include "core/mes_abierto.h"
 #include "core/textos.h"
+#include "movements/movimientos_mes.h"
 #include "platform/db/consulta.h"
 #include "payroll/calculo_pago.h"
 #include "platform/report/reporte.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -162,72 +165,169 @@ bool GuardaIsapre(const FilaIsapre &isapre, bool nueva)
 
 namespace {
 
-// The workers of each company's working month whose record names AFP
-// `codigo`, "APELLIDOS NOMBRE (RUT)", with the company's code when the data
-// folder holds more than the active one.
-QStringList afiliadosDelMes(const QString &codigo)
+// "A, B y C".
+QString TextoConY(const QStringList &partes)
 {
-    QStringList r;
-    static const QRegularExpression reEmpresa(QStringLiteral("^Empresa(\\d{3})$"));
-    // The active company's working month as the program works it; every
-    // other company's as its Empresa.cfg records it.
-    QList<QPair<QString, QString>> meses;
-    if (!estado::CodEmpresa.isEmpty())
-        meses.append({estado::CodEmpresa, CarpetaMes()});
+    if (partes.size() <= 1)
+        return partes.value(0);
+    return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + partes.last();
+}
+
+// The workers a fund or insurer is named by, "APELLIDOS NOMBRE (RUT)": those
+// of each company's working month, whom the clerk can still move to
+// another, and those of every other month a company stored (closed ones
+// too), each with the months that name it: their slips, forms and a
+// closing again read it there.
+struct UsosInstitucion {
+    QStringList delMes;
+    QStringList guardados;
+};
+
+UsosInstitucion usosDeInstitucion(const QString &columna, const QString &codigo)
+{
+    static const QRegularExpression reEmpresa(QStringLiteral("^Empresa(\\d{3})$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rePeriodo(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reMes(QStringLiteral("^Mes(\\d{2})$"), QRegularExpression::CaseInsensitiveOption);
+    const auto mismaCarpeta = [](const QString &a, const QString &b) {
+        return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+    };
+    struct Mes {
+        QString empresa;
+        QString carpeta;
+        int ano = 0, mes = 0;
+        bool trabajo = false;
+    };
+    QList<Mes> meses;
     const QDir datos(estado::CarpetaDatos);
     for (const QString &n : datos.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QRegularExpressionMatch m = reEmpresa.match(n);
-        QString ano, mes;
-        try {
-            if (m.hasMatch() && m.captured(1) != estado::CodEmpresa && LeePeriodoEmpresa(m.captured(1), ano, mes))
-                meses.append({m.captured(1), carpetaMesDe(m.captured(1), ano.toInt(), mes.toInt())});
-        } catch (const db::ErrorBaseDatos &) {
-            // A company whose settings cannot be read has no working month to look at.
+        const QRegularExpressionMatch e = reEmpresa.match(n);
+        if (!e.hasMatch())
+            continue;
+        const QString empresa = e.captured(1);
+        // The active company's working month as the program works it; every
+        // other company's as its Empresa.cfg records it.
+        QString trabajo;
+        if (empresa == estado::CodEmpresa) {
+            trabajo = CarpetaMes();
+        } else {
+            QString ano, mes;
+            try {
+                if (LeePeriodoEmpresa(empresa, ano, mes))
+                    trabajo = carpetaMesDe(empresa, ano.toInt(), mes.toInt());
+            } catch (const db::ErrorBaseDatos &) {
+                // A company whose settings cannot be read has no working month;
+                // its stored months are still looked at.
+            }
+        }
+        const QDir carpetaEmpresa(datos.filePath(n));
+        for (const QString &a : carpetaEmpresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QRegularExpressionMatch pa = rePeriodo.match(a);
+            if (!pa.hasMatch())
+                continue;
+            const QDir anio(carpetaEmpresa.filePath(a));
+            for (const QString &m : anio.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+                const QRegularExpressionMatch pm = reMes.match(m);
+                if (!pm.hasMatch() || pm.captured(1).toInt() < 1 || pm.captured(1).toInt() > 12)
+                    continue;
+                const QString carpeta = anio.filePath(m);
+                meses.append({empresa, carpeta, pa.captured(1).toInt(), pm.captured(1).toInt(),
+                              !trabajo.isEmpty() && mismaCarpeta(carpeta, trabajo)});
+            }
         }
     }
     int conMes = 0;
-    QList<QPair<QString, QStringList>> porEmpresa;
-    for (const auto &[empresa, carpeta] : std::as_const(meses)) {
-        if (!QFile::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("personal")))
-            continue;
-        ++conMes;
-        db::Consulta q(carpeta, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal "
-                                               "where trim(AFP_CODIGO) = :c order by PER_APEPAT collate ESPANOL, rowid"));
-        q.param(QStringLiteral("c"), codigo.trimmed());
-        QStringList nombres;
-        for (q.abre(); !q.eof(); q.siguiente())
-            nombres << QStringLiteral("%1 %2 %3 (%4)")
-                           .arg(q.texto(QStringLiteral("PER_APEPAT")).trimmed(), q.texto(QStringLiteral("PER_APEMAT")).trimmed(),
-                                q.texto(QStringLiteral("PER_NOMBRE")).trimmed(), q.texto(QStringLiteral("PER_NUMRUT")).trimmed())
-                           .simplified();
-        if (!nombres.isEmpty())
-            porEmpresa.append({empresa, nombres});
+    QSet<QString> empresas;
+    struct Afiliado {
+        QString empresa;
+        QString nombre;
+        QMap<int, QList<int>> meses;   // by year
+    };
+    QList<QPair<QString, QStringList>> delMes;
+    QMap<QString, Afiliado> guardados;   // by company and name, in that order
+    for (const Mes &m : std::as_const(meses)) {
+        try {
+            if (!QFile::exists(db::archivoBase(m.carpeta)) || !db::existeTabla(m.carpeta, QStringLiteral("personal")))
+                continue;
+            if (m.trabajo)
+                ++conMes;
+            empresas.insert(m.empresa);
+            db::Consulta q(m.carpeta, QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from personal "
+                                                     "where trim(%1) = :c order by PER_APEPAT collate ESPANOL, rowid")
+                                          .arg(columna));
+            q.param(QStringLiteral("c"), codigo.trimmed());
+            QStringList nombres;
+            for (q.abre(); !q.eof(); q.siguiente()) {
+                const QString nombre = QStringLiteral("%1 %2 %3 (%4)")
+                                           .arg(q.texto(QStringLiteral("PER_APEPAT")).trimmed(),
+                                                q.texto(QStringLiteral("PER_APEMAT")).trimmed(),
+                                                q.texto(QStringLiteral("PER_NOMBRE")).trimmed(),
+                                                q.texto(QStringLiteral("PER_NUMRUT")).trimmed())
+                                           .simplified();
+                if (m.trabajo) {
+                    nombres << nombre;
+                } else {
+                    Afiliado &a = guardados[m.empresa + QLatin1Char('|') + db::claveOrdenEspanol(nombre)];
+                    a.empresa = m.empresa;
+                    a.nombre = nombre;
+                    a.meses[m.ano].append(m.mes);
+                }
+            }
+            if (!nombres.isEmpty())
+                delMes.append({m.empresa, nombres});
+        } catch (const db::ErrorBaseDatos &) {
+            // A month that cannot be read is named by the start on its own.
+        }
     }
-    for (const auto &[empresa, nombres] : std::as_const(porEmpresa))
+    UsosInstitucion r;
+    for (const auto &[empresa, nombres] : std::as_const(delMes))
         for (const QString &n : nombres)
-            r << (conMes > 1 ? n + QStringLiteral(" de la empresa ") + empresa : n);
+            r.delMes << (conMes > 1 ? n + QStringLiteral(" de la empresa ") + empresa : n);
+    for (const Afiliado &a : std::as_const(guardados)) {
+        QStringList anos;
+        for (auto it = a.meses.cbegin(); it != a.meses.cend(); ++it)
+            anos << TextoMesesDelAno(it.key(), it.value());
+        r.guardados << a.nombre + (empresas.size() > 1 ? QStringLiteral(" de la empresa ") + a.empresa : QString())
+                           + QStringLiteral(" en ") + TextoConY(anos);
+    }
     return r;
+}
+
+// Refuses the deletion of fund or insurer `codigo` while a worker of any
+// stored month names it: gone, that month's slips would print a rate without
+// a name, its forms no fund, and a closing again would write neither.
+// `institucion` is "la A.F.P." or "la Isapre".
+void exigeSinUsos(const QString &columna, const QString &institucion, const QString &codigo)
+{
+    const UsosInstitucion usos = usosDeInstitucion(columna, codigo);
+    if (usos.delMes.isEmpty() && usos.guardados.isEmpty())
+        return;
+    const auto quienes = [](const QStringList &l, const QString &uno, const QString &varios) {
+        return (l.size() == 1 ? uno : varios) + QLatin1Char(' ') + TextoConY(l);
+    };
+    QStringList partes;
+    if (!usos.delMes.isEmpty())
+        partes << quienes(usos.delMes, QStringLiteral("la tiene el trabajador"), QStringLiteral("la tienen los trabajadores"))
+                      + QStringLiteral(" del mes de trabajo");
+    if (!usos.guardados.isEmpty())
+        partes << quienes(usos.guardados, QStringLiteral("la tiene en meses guardados el trabajador"),
+                          QStringLiteral("la tienen en meses guardados los trabajadores"));
+    QString texto = QStringLiteral("No se puede eliminar %1 %2: ").arg(institucion, codigo.trimmed()) + partes.join(QStringLiteral("; "))
+                    + QStringLiteral(". ");
+    if (usos.guardados.isEmpty())
+        texto += QStringLiteral("Cámbiele%1 %2 antes de eliminarla.")
+                     .arg(usos.delMes.size() == 1 ? QString() : QStringLiteral("s"), institucion);
+    else
+        texto += QStringLiteral("Las liquidaciones, los formularios y el cierre de esos meses la leen: %1 queda en la lista "
+                                "mientras un mes guardado la tenga.")
+                     .arg(institucion);
+    throw db::ErrorBaseDatos(texto);
 }
 
 } // namespace
 
 void EliminaAfp(const QString &codigo)
 {
-    // The slips, the forms and the closing read each worker's fund from
-    // this table: gone, the month's slips would print a rate without a name
-    // and the forms no fund at all.
-    const QStringList afiliados = afiliadosDelMes(codigo);
-    if (!afiliados.isEmpty())
-        throw db::ErrorBaseDatos(
-            QStringLiteral("No se puede eliminar la A.F.P. %1: %2 %3 del mes de trabajo. Cámbiele%4 la A.F.P. antes de "
-                           "eliminarla.")
-                .arg(codigo.trimmed(),
-                     afiliados.size() == 1 ? QStringLiteral("la tiene el trabajador")
-                                           : QStringLiteral("la tienen los trabajadores"),
-                     afiliados.size() == 1 ? afiliados.first()
-                                           : afiliados.mid(0, afiliados.size() - 1).join(QStringLiteral(", "))
-                                                 + QStringLiteral(" y ") + afiliados.last(),
-                     afiliados.size() == 1 ? QString() : QStringLiteral("s")));
+    exigeSinUsos(QStringLiteral("AFP_CODIGO"), QStringLiteral("la A.F.P."), codigo);
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from afp where afp_codigo = :v_codigo"));
     q.param(":v_codigo", codigo);
     q.ejecuta();
@@ -235,6 +335,7 @@ void EliminaAfp(const QString &codigo)
 
 void EliminaIsapre(const QString &codigo)
 {
+    exigeSinUsos(QStringLiteral("ISA_CODIGO"), QStringLiteral("la Isapre"), codigo);
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from isapre where isa_codigo = :v_codigo"));
     q.param(":v_codigo", codigo);
     q.ejecuta();

@@ -58,9 +58,10 @@ QList<FilaIsapre> LeeIsapres();
 // else ErrorFilaCambiada.
 bool GuardaAfp(const FilaAfp &afp, bool nueva = false);
 bool GuardaIsapre(const FilaIsapre &isapre, bool nueva = false);
-// Deletes the row. An AFP a worker of a company's working month has is
-// refused with db::ErrorBaseDatos naming every one of them, nothing deleted.
-// An Isapre's employees are not checked.
+// Deletes the row. A fund or insurer a worker of any month a company stored
+// has (its working month, or a closed month whose slips, forms and closing
+// again read it) is refused with db::ErrorBaseDatos naming every one of
+// them and the months, nothing deleted.
 void EliminaAfp(const QString &codigo);
 void EliminaIsapre(const QString &codigo);
 

@@ -599,6 +599,24 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
     if (v.materno.trimmed().isEmpty())
         return falla(QStringLiteral("Debe ingresar el apellido materno de la persona..."), DatosPersonales,
                      QStringLiteral("EdMaterno"));
+    // A name is never cut to fit its column: the book, the slips and the
+    // files print what is stored, and a cut surname is another person's.
+    struct NombreTecleado {
+        const QString &valor;
+        const char *columna;
+        const char *campo;
+        const char *titulo;
+    };
+    for (const NombreTecleado &n : {NombreTecleado{v.nombres, "PER_NOMBRE", "EdNombres", "Nombres"},
+                                    NombreTecleado{v.paterno, "PER_APEPAT", "EdtPaterno", "A. Paterno"},
+                                    NombreTecleado{v.materno, "PER_APEMAT", "EdMaterno", "A. Materno"}}) {
+        const int ancho = AnchoColumna(QStringLiteral("personal"), QString::fromLatin1(n.columna));
+        const QString texto = n.valor.trimmed();
+        if (ancho > 0 && texto.size() > ancho)
+            return falla(QStringLiteral("El valor ingresado en \"%1\" (%2) es demasiado largo: admite hasta %3 letras.")
+                             .arg(QString::fromLatin1(n.titulo), texto.toUpper(), QString::number(ancho)),
+                         DatosPersonales, QString::fromLatin1(n.campo));
+    }
     const QString focoSueldo = v.sueldoEnUF ? QStringLiteral("CuEdSueldoUF") : QStringLiteral("EdSueldo");
     {
         const NumeroLeido sueldo = LeeNumeroTecleado(v.sueldo, FormaCampo(QStringLiteral("EdSueldo")));

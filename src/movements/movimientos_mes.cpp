@@ -92,27 +92,43 @@ namespace {
 // ------------------------------------------------ the later months' list
 
 // A month of a list counted from January of the list's year: 13 is January
-// of the next year. A fixed movement typed in a month reopened from the
-// next year reaches that year's months, as December's closing would have
-// carried it there.
+// of the next year, 25 January of the one after. A fixed movement typed in
+// a month reopened from a later year reaches that year's months, as the
+// closings since would have carried it there.
 int anoDeIndice(int ano, int k) { return ano + (k - 1) / 12; }
 int mesDeIndice(int k) { return (k - 1) % 12 + 1; }
 QString carpetaDeIndice(const QString &codigo, int ano, int k)
 {
     return carpetaMesDe(codigo, anoDeIndice(ano, k), mesDeIndice(k));
 }
-// The months a list may name: those of its year and of the next.
-bool mesDeLista(int k) { return k >= 1 && k <= 24; }
+// The months a list may name: those of its year and of the years after, as
+// far as a company's years go.
+constexpr int UltimoIndice = 12 * 200;
+bool mesDeLista(int k) { return k >= 1 && k <= UltimoIndice; }
+int indiceDe(int ano, int anoMes, int mes) { return (anoMes - ano) * 12 + mes; }
 
-// The last month (of the list's counting) a fixed movement typed in a month
-// of year `ano` reopened for changes reaches: December, or, when December's
-// closing already opened the next year, the last of that year's months in a
-// row that hold their database.
-int ultimoMesDelReabierto(const QString &codigo, int ano)
+// The last month (of the list's counting) a fixed movement typed in month
+// `mes` of year `ano`, reopened for changes, reaches: the month the company
+// goes back to, which the closings since carried every fixed row into.
+// Later months get it from that month's own closing, as any row of it; none
+// when the company records no way back for the month.
+int ultimoMesDelReabierto(const QString &codigo, int ano, int mes)
 {
-    int ultimo = 12;
-    for (int m = 1; m <= 12 && QFileInfo::exists(db::archivoBase(carpetaMesDe(codigo, ano + 1, m))); ++m)
-        ultimo = 12 + m;
+    int anoRetorno = 0, mesRetorno = 0;
+    if (!RetornoDeReapertura(codigo, ano, mes, anoRetorno, mesRetorno))
+        return 0;
+    const int ultimo = indiceDe(ano, anoRetorno, mesRetorno);
+    return mesDeLista(ultimo) ? ultimo : 0;
+}
+
+// The last month (of the list's counting) after `mes` of year `ano` that
+// holds its database, in a row: where a removal looks for the row's copies,
+// those an earlier version wrote past the month gone back to included.
+int ultimoMesConBase(const QString &codigo, int ano, int mes)
+{
+    int ultimo = mes;
+    while (mesDeLista(ultimo + 1) && QFileInfo::exists(db::archivoBase(carpetaDeIndice(codigo, ano, ultimo + 1))))
+        ++ultimo;
     return ultimo;
 }
 
@@ -290,18 +306,20 @@ bool mesTieneElTipo(const QString &codigo, int ano, int origen, int mes, const Q
 }
 
 // "diciembre de 2026 y enero de 2027": months of a list, by year.
-QString textoMesesDeLista(int ano, const QList<int> &meses)
+QString textoMesesDeLista(int ano, QList<int> meses)
 {
+    std::sort(meses.begin(), meses.end());
     QStringList partes;
-    for (int a = 0; a < 2; ++a) {
+    for (qsizetype i = 0; i < meses.size();) {
+        const int esteAno = anoDeIndice(ano, meses.at(i));
         QList<int> delAno;
-        for (int k : meses)
-            if (anoDeIndice(ano, k) == ano + a)
-                delAno.append(mesDeIndice(k));
-        if (!delAno.isEmpty())
-            partes << TextoMesesDelAno(ano + a, delAno);
+        for (; i < meses.size() && anoDeIndice(ano, meses.at(i)) == esteAno; ++i)
+            delAno.append(mesDeIndice(meses.at(i)));
+        partes << TextoMesesDelAno(esteAno, delAno);
     }
-    return partes.join(QStringLiteral(" y "));
+    if (partes.size() <= 2)
+        return partes.join(QStringLiteral(" y "));
+    return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + partes.last();
 }
 
 // "70 VIATICO no se grabó en febrero de 2004, mes cerrado: queda como lo
@@ -587,15 +605,19 @@ struct MesesCopia::Datos {
     QString lado;
     QList<int> cerradosDejados;
     QList<int> sinTipo;
+    // The open months the entry reached when they were not the clerk's
+    // choice (a fixed type in a month reopened for changes): named.
+    bool nombraAlcanzados = false;
+    QList<int> alcanzados;
 };
 
-MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
+MesesCopia::MesesCopia(int hastaMes, bool nombraAlcanzados) : d(std::make_unique<Datos>())
 {
     const int ano = estado::Periodo.AnoNum;
     const int primero = estado::Periodo.MesNum;
     // Up to December, or into the next year for a month reopened from it
     // (MesHastaDelIngreso).
-    m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), 24) : 0;
+    m_hastaMes = hastaMes > 0 ? qMin(qMax(hastaMes, primero), UltimoIndice) : 0;
     if (m_hastaMes <= primero)
         return;
     d->codigo = estado::CodEmpresa;
@@ -621,6 +643,7 @@ MesesCopia::MesesCopia(int hastaMes) : d(std::make_unique<Datos>())
     p.ano = ano;
     p.origen = primero;
     p.cerrados = mesesCerrados(d->codigo, ano, primero, m_hastaMes);
+    d->nombraAlcanzados = nombraAlcanzados;
 }
 
 MesesCopia::~MesesCopia() = default;
@@ -653,6 +676,8 @@ int MesesCopia::agrega(const Fila &fila, const QString &clase, const QString &no
             ++escritas;
             if (!p.meses.contains(m))
                 p.meses.append(m);
+            if (!d->alcanzados.contains(m))
+                d->alcanzados.append(m);
         } else if (tramo.desde != 0) {
             p.filas.append(tramo);
             tramo.desde = 0;
@@ -667,6 +692,10 @@ int MesesCopia::agrega(const Fila &fila, const QString &clase, const QString &no
 QString MesesCopia::nota() const
 {
     QStringList partes;
+    if (d->nombraAlcanzados && !d->alcanzados.isEmpty())
+        partes << QStringLiteral("%1 se grabó también en %2, %3.")
+                      .arg(d->nombreTipo.trimmed(), textoMesesDeLista(d->pendiente.ano, d->alcanzados),
+                           d->alcanzados.size() == 1 ? QStringLiteral("mes abierto") : QStringLiteral("meses abiertos"));
     if (const QString cerrados = textoCerradosDejados(d->nombreTipo, QStringLiteral("no se grabó en"), d->pendiente.ano,
                                                       d->cerradosDejados);
         !cerrados.isEmpty())
@@ -988,7 +1017,7 @@ int GrabaMovimientoEmpleado(const IngresoMovimiento &e, const QString &Rut, doub
     const int primero = estado::Periodo.MesNum;
     // A fixed movement of a month reopened from the next year goes on into
     // that year (MesHastaDelIngreso); any other, within the year.
-    const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), 24) : primero;
+    const int ultimo = e.hastaMes > 0 ? qMin(qMax(e.hastaMes, primero), UltimoIndice) : primero;
     if (ultimo > primero && !e.meses)
         throw db::ErrorBaseDatos(QStringLiteral("Los meses siguientes del movimiento no están preparados: no se grabó."));
     if (const QString exceso = ExcesoMovimiento(e, Sueldo); !exceso.isEmpty())
@@ -1045,10 +1074,9 @@ int MesHastaDelIngreso(const QString &codigo, int hastaMes)
     const std::optional<TipoDelMes> tipo = tipoDelMes(carpeta, codigo);
     if (!tipo || !tipo->seTraspasa || !HayMarcaReapertura(carpeta, estado::Periodo))
         return 0;
-    // Within the year to December; past it, into the next year's months as
-    // December's closing would have carried it, when that closing opened
-    // them (the month was reopened from the next year).
-    const int ultimo = ultimoMesDelReabierto(estado::CodEmpresa, estado::Periodo.AnoNum);
+    // To the month the company goes back to, whatever its year, as the
+    // closings since would have carried it there.
+    const int ultimo = ultimoMesDelReabierto(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
     return ultimo > estado::Periodo.MesNum ? ultimo : 0;
 }
 
@@ -1058,6 +1086,7 @@ int GrabaMovimientos(const IngresoMovimiento &entradaOriginal, QStringList *Nota
     if (e.ruts.isEmpty() || (e.ruts.size() == 1 && e.cifra <= 0))
         return 0;
     e.hastaMes = MesHastaDelIngreso(e.codigo, e.hastaMes);
+    const bool alcanceDelReabierto = entradaOriginal.hastaMes <= 0 && e.hastaMes > 0;
     const QString carpeta = CarpetaMes();
     const QString hrsExtras = HorasExtrasMovimiento(carpeta, e.codigo);
     QHash<QString, double> sueldos;
@@ -1066,7 +1095,7 @@ int GrabaMovimientos(const IngresoMovimiento &entradaOriginal, QStringList *Nota
         for (s.abre(); !s.eof(); s.siguiente())
             sueldos.insert(s.texto(QStringLiteral("PER_NUMRUT")), s.numero(QStringLiteral("PER_SUELDO")));
     }
-    MesesCopia meses(e.hastaMes);
+    MesesCopia meses(e.hastaMes, alcanceDelReabierto);
     IngresoMovimiento ingreso = e;
     ingreso.meses = &meses;
     TransaccionMesAbierto t(carpeta);
@@ -1139,9 +1168,12 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong 
     }
     if (!origenValido(p.filaOrigen))
         p.filaOrigen.clear();
-    // A month reopened from the next year: its copies there too, as the
-    // entry put them (MesHastaDelIngreso).
-    const int ultimo = HayMarcaReapertura(carpeta, estado::Periodo) ? ultimoMesDelReabierto(codigo, ano) : 12;
+    // A month reopened from a later year: its copies there too, as the
+    // entry put them (MesHastaDelIngreso), and those an earlier version put
+    // in the months after the one gone back to.
+    const int ultimo = HayMarcaReapertura(carpeta, estado::Periodo)
+                           ? qMax(qMax(ultimoMesDelReabierto(codigo, ano, primero), ultimoMesConBase(codigo, ano, primero)), 12)
+                           : 12;
     QList<int> conTabla;
     for (int m = primero + 1; m <= ultimo; ++m)
         if (db::existeTabla(carpetaDeIndice(codigo, ano, m), QStringLiteral("MOVIMIEN")))

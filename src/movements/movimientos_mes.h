@@ -104,10 +104,12 @@ int GrabaMovimientos(const IngresoMovimiento &ingreso, QStringList *Notas = null
 // month to go back to) keeps what its closing paid. Nor is one written that
 // does not count the type on the entry's side (its own types, or for a
 // month no closing has reached yet those its closing will give it): its
-// pay would read no such row. nota() names the months left out.
+// pay would read no such row. nota() names the months left out, and, when
+// the months were not the clerk's choice (`nombraAlcanzados`: a fixed type
+// typed in a month reopened for changes, MesHastaDelIngreso), those reached.
 class MesesCopia {
 public:
-    explicit MesesCopia(int hastaMes);
+    explicit MesesCopia(int hastaMes, bool nombraAlcanzados = false);
     ~MesesCopia();
     MesesCopia(const MesesCopia &) = delete;
     MesesCopia &operator=(const MesesCopia &) = delete;
@@ -172,15 +174,15 @@ public:
 };
 
 // The until-month an entry of type `codigo` in the working month goes to:
-// `hastaMes` as the clerk chose it, or, without one, December for a fixed
-// type (or one of the teachers' law) typed in a month reopened for changes:
-// no closing carries it into the later months again (the month to go back
-// to keeps its own rows), so it reaches the later open months of the year
-// that hold the type as "Con fecha tope" does, and the closed ones are
-// named (MesesCopia). A month reopened from the next year (December's
-// closing opened it) reaches that year's open months too, as December's
-// closing would have carried it: the result then counts on past December
-// (13 is January of the next year).
+// `hastaMes` as the clerk chose it, or, without one, the month the company
+// goes back to for a fixed type (or one of the teachers' law) typed in a
+// month reopened for changes: no closing carries it into the later months
+// again (the month to go back to keeps its own rows), so it reaches the
+// open months up to that one that hold the type as "Con fecha tope" does,
+// as the closings since would have carried it, and the months it reached
+// and the closed ones it left are named (MesesCopia). The months after the
+// one gone back to get it from that month's closing. Past December the
+// result counts on (13 is January of the next year, 25 of the one after).
 int MesHastaDelIngreso(const QString &codigo, int hastaMes);
 
 // The until-month dialog's rule: a month before the working month (or none) is refused.

@@ -86,6 +86,25 @@ QString total(const QString &titulo, double monto, const QString &mascara)
         + izquierda(conParentesis(monto, mascara), 10);
 }
 
+// The amount in words, as many rows as it takes within the 80 columns, cut
+// between words; the rows after the first start under the words, past
+// "Son: " (1,854,484 in words is 88 columns, which the printer wrapped or
+// cut).
+void palabras(QStringList &r, const QString &texto)
+{
+    static const QString sangria = QStringLiteral("     ");
+    QString fila;
+    for (const QString &palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (fila.isEmpty() || fila.size() + 1 + palabra.size() <= kAnchoLinea) {
+            fila += (fila.isEmpty() ? QString() : QStringLiteral(" ")) + palabra;
+        } else {
+            r << fila;
+            fila = sangria + palabra;
+        }
+    }
+    r << fila;
+}
+
 } // namespace
 
 QByteArray TextoWindows(const QStringList &filas)
@@ -187,7 +206,7 @@ QStringList LineasLiquidacionTexto(const EncabezadoLiquidacion &enc, const Ficha
     r << total(QStringLiteral("TOTAL A PAGAR"), neto, QStringLiteral("##,###,##0;(##,###,###0)"));
     // The words of the graphic slips, word for word: a worker who gets both
     // reads one amount. The file is Windows-1252, which holds the accents.
-    r << MontoEnPalabrasLiquidacion(neto);
+    palabras(r, MontoEnPalabrasLiquidacion(neto));
     if (f.Encontrado && p.Descuentos.BeneficiarioSeguroCesantia)
         r << QStringLiteral("*Trabajador beneficiado por el Seguro de Cesantía*");
     r << QString() << QString();

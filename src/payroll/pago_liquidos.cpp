@@ -5,6 +5,8 @@
 #include "platform/db/consulta.h"
 #include "platform/report/reporte.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,28 +54,47 @@ LiquidosMes CalculaLiquidos(const nomina::DatosMes &datos, const QDate &fecha,
 
 std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas)
 {
-    std::vector<const LiquidoEmpleado *> orden;
+    // One bank however its name was typed: case, accents and spaces are
+    // ignored, as the Spanish order ignores them ("banco estado" is BANCO
+    // ESTADO's, never a group of its own beside it); Ñ stays apart from N.
+    const auto clave = [](const QString &banco) { return db::claveOrdenEspanol(banco.simplified()); };
+    struct Fila {
+        QString clave;
+        const LiquidoEmpleado *f;
+    };
+    std::vector<Fila> orden;
     for (const LiquidoEmpleado &f : filas)
         if (!f.Banco.trimmed().isEmpty())
-            orden.push_back(&f);
-    // Banks in the Spanish order of the other lists (accents and case
-    // ignored, Ñ after N); names alike under it but written differently stay
-    // apart, each its own group, side by side. Within a bank the workers go
-    // by name in the same order, as every other list of workers does.
-    std::stable_sort(orden.begin(), orden.end(), [](const LiquidoEmpleado *a, const LiquidoEmpleado *b) {
-        const int c = db::comparaEspanol(a->Banco, b->Banco);
-        if (c != 0)
-            return c < 0;
-        if (a->Banco != b->Banco)
-            return a->Banco < b->Banco;
-        return db::comparaEspanol(a->Nombre, b->Nombre) < 0;
+            orden.push_back({clave(f.Banco), &f});
+    // Banks in the Spanish order of the other lists; within a bank the
+    // workers go by name in the same order, as every other list of workers.
+    std::stable_sort(orden.begin(), orden.end(), [](const Fila &a, const Fila &b) {
+        if (a.clave != b.clave)
+            return a.clave < b.clave;
+        return db::comparaEspanol(a.f->Nombre, b.f->Nombre) < 0;
     });
     std::vector<GrupoBanco> grupos;
-    for (const LiquidoEmpleado *f : orden) {
-        if (grupos.empty() || grupos.back().Banco != f->Banco)
-            grupos.push_back({f->Banco, {}, 0});
-        grupos.back().Filas.push_back(*f);
-        grupos.back().Total += f->Liquido;
+    std::vector<QString> claves;
+    for (const Fila &f : orden) {
+        if (claves.empty() || claves.back() != f.clave) {
+            claves.push_back(f.clave);
+            grupos.push_back({f.f->Banco.simplified(), {}, 0});
+        }
+        grupos.back().Filas.push_back(*f.f);
+        grupos.back().Total += f.f->Liquido;
+    }
+    // A group is headed by the spelling most of its workers have (the first
+    // in Spanish order on a tie, capitals before small letters).
+    for (GrupoBanco &g : grupos) {
+        QMap<QString, int> veces;
+        for (const LiquidoEmpleado &f : g.Filas)
+            ++veces[f.Banco.simplified()];
+        int mas = 0;
+        for (auto it = veces.cbegin(); it != veces.cend(); ++it)
+            if (it.value() > mas || (it.value() == mas && db::comparaEspanol(it.key(), g.Banco) < 0)) {
+                mas = it.value();
+                g.Banco = it.key();
+            }
     }
     return grupos;
 }

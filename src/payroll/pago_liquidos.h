@@ -49,8 +49,10 @@ struct GrupoBanco {
     double Total = 0;
 };
 
-// The employees with a bank, grouped by `PER_NOMBAN` in Spanish order, each
-// bank's workers by name in the same order.
+// The employees with a bank, grouped by `PER_NOMBAN` in Spanish order (one
+// group for a name however its case, accents or spaces were typed, headed by
+// the spelling most of its workers have), each bank's workers by name in
+// the same order.
 std::vector<GrupoBanco> AgrupaPorBanco(const std::vector<LiquidoEmpleado> &filas);
 
 // The period date of the deposit list: day 30 of the working month, or the

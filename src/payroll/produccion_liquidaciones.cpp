@@ -3,11 +3,15 @@
 #include "core/carpetas.h"
 #include "core/configuracion.h"
 #include "core/fotos.h"
+#include "core/mensajes.h"
 #include "core/mes_abierto.h"
 #include "payroll/liquidacion_texto.h"
+#include "payroll/sobregiro.h"
+#include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
 
@@ -157,6 +161,41 @@ QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStrin
     if (quitados)
         *quitados = q;
     return archivo;
+}
+
+QStringList RegistraLiquidosOtraVez(const QString &carpetaDatos, const QString &codigo, const RPeriodo &periodo)
+{
+    const QString empresa = carpetaEmpresaDe(codigo);
+    const QString mes = carpetaMesDe(codigo, periodo.AnoNum, periodo.MesNum);
+    // Whom the month's slips recorded: its cheques' workers and those of
+    // its overdrafts. A month whose slips were never produced has no record
+    // to follow its pay.
+    QStringList ruts;
+    if (db::existeTabla(mes, QStringLiteral("cheques"))) {
+        db::Consulta q(mes, QStringLiteral("select distinct CHQ_RUT from cheques where coalesce(trim(CHQ_RUT), '') <> '' "
+                                           "order by rowid"));
+        for (q.abre(); !q.eof(); q.siguiente())
+            ruts << q.texto(QStringLiteral("CHQ_RUT"));
+    }
+    const ini::ContenidoIni sobregiros = ini::ArchivoIni(QDir(empresa).filePath(QStringLiteral("Sobregiro.cfg"))).lee();
+    for (const QString &seccion : sobregiros.secciones())
+        if (pagos::EsSeccionTrabajador(seccion) && sobregiros.existeClave(seccion, periodo.Ano + periodo.Mes)
+            && !ruts.contains(seccion))
+            ruts << seccion;
+    if (ruts.isEmpty())
+        return {};
+    const nomina::DatosMes datos =
+        nomina::CargaDatosMes({carpetaDatos, empresa, QFileInfo(mes).path(), mes}, periodo);
+    const CorridaLiquidaciones c = PreparaLiquidaciones(datos, ruts, nomina::FechaTerminoPeriodo(30, periodo), mes, empresa, false);
+    // A pay that cannot be computed is the closing's to name; its record
+    // stays as the slips left it.
+    if (!c.SinCalculo.isEmpty())
+        return {};
+    QStringList noLlevados;
+    SobregiroCheque(mes, empresa, periodo, c.Liquidos(), AlcanceLiquidos::de(ruts), false, &noLlevados);
+    if (!noLlevados.isEmpty())
+        Mensaje(TituloSobregirosNoLlevados(periodo) + QLatin1Char('\r') + noLlevados.join(QLatin1Char('\r')));
+    return noLlevados;
 }
 
 } // namespace liquidaciones

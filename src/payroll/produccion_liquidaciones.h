@@ -92,4 +92,15 @@ QByteArray ProduceLiquidacionesTexto(const nomina::DatosMes &datos, const QStrin
                                      QStringList *noLlevados = nullptr, QStringList *eliminados = nullptr,
                                      QStringList *noLeidos = nullptr);
 
+// A reopened month closed again records again, from its pay as it stands,
+// the net pays its slips recorded (RegistroLiquidos, for the workers that
+// record names): its cheques, and the overdrafts the next month deducts, as
+// printing its slips again would. Without it an overdraft that grew in the
+// reopened month reached the next month only if the clerk printed the slips
+// again. The overdrafts not carried because the next month is closed
+// (RegistroLiquidos::noLlevados) are said under TituloSobregirosNoLlevados
+// and given back. Nothing when the month's slips were never produced or a
+// worker's pay cannot be computed (the closing names him).
+QStringList RegistraLiquidosOtraVez(const QString &carpetaDatos, const QString &codigo, const RPeriodo &periodo);
+
 } // namespace liquidaciones

@@ -913,6 +913,18 @@ int hijo(const QStringList &args)
             else
                 cierre::EjecutaCierreMes(QStringLiteral("001"), diciembre);
             return 0;
+        } else if (operacion == QLatin1String("fijo-anos")) {
+            // November 2025 reopened from January 2027: a fixed bonus of
+            // 80,000 typed there reaches January 2027 across the closed
+            // months between.
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2025, 11);
+            IngresoMovimiento i;
+            i.ruts = {RutMovimiento};
+            i.codigo = QStringLiteral("10");
+            i.cifra = 80000;
+            i.fecha = QDate(2025, 11, 10);
+            return GrabaMovimientos(i) == 2 ? 0 : 1;
         } else if (operacion.startsWith(QLatin1String("movimiento-"))) {
             // January 2027: a per diem of 10,000 until December, or the fixed
             // bonus taken back from every month; or the per diem's type,
@@ -1381,6 +1393,7 @@ private slots:
     void cierreOtraVezEnMuchosAnosMatado();
     void movimientoHastaDiciembreMatadoEnCadaPaso_data();
     void movimientoHastaDiciembreMatadoEnCadaPaso();
+    void fijoDeHaceDosAnosMatadoEnCadaPaso();
     void vueltaMientrasSeCierraElSiguiente_data();
     void vueltaMientrasSeCierraElSiguiente();
     void archivosConLaMascaraDelUsuario();
@@ -2608,6 +2621,42 @@ void TestSeguridadDatos::movimientoHastaDiciembreMatadoEnCadaPaso()
     antesODespuesEnCadaPaso(base, copias, operacion, pasos, 2, QStringLiteral("MovimientoPendiente.json"), estadoDatos, antes,
                             despues);
     QCOMPARE(despues, final);
+}
+
+// A fixed bonus of 80,000 typed in November 2025 reopened from January 2027
+// (December 2025 to December 2026 closed): November's row, then January's,
+// each in its own commit after November's. Killed at each step and started
+// again, either no month holds it or November and January do, once each,
+// and no closed month between ever does.
+void TestSeguridadDatos::fijoDeHaceDosAnosMatadoEnCadaPaso()
+{
+    using namespace prueba_cierre;
+    const Empresa emp = creaEmpresa(*m_e, 2025, 11, {empleado(RutMovimiento, "ROJAS", "LUIS")});
+    inserta(estado::CarpetaDatos, "empresas", {{"Emp_Codigo", "001"}, {"Emp_NumRut", "1-9"}, {"Emp_Nombre", "EMPRESA"}});
+    QCOMPARE(cierraYReabre(emp, 14).trabajo, RPeriodo::de(2027, 1));
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    // His bonus rows in each month, November 2025 to January 2027.
+    const auto estadoDatos = [&](const QString &carpeta) {
+        QStringList r;
+        for (int k = 11; k <= 25; ++k) {
+            const QString mes = carpeta + QStringLiteral("/Empresa001/Periodo%1/Mes%2")
+                                              .arg(2025 + (k - 1) / 12)
+                                              .arg((k - 1) % 12 + 1, 2, 10, QLatin1Char('0'));
+            r << valor(mes, "select count(*) from MOVIMIEN where PER_NUMRUT = '" + RutMovimiento
+                                + "' and MOV_CODIGO = '10' and MOV_MONTO = 80000").toString();
+        }
+        db::cierraConexiones();
+        return r.join(' ');
+    };
+    const QString antes = estadoDatos(base);
+    QTemporaryDir copias;
+    QString despues;
+    // November's check, the list, the commit; then January's check and commit.
+    antesODespuesEnCadaPaso(base, copias, QStringLiteral("fijo-anos"), 5, 2, QStringLiteral("MovimientoPendiente.json"),
+                            estadoDatos, antes, despues);
+    QCOMPARE(despues, QStringLiteral("1 0 0 0 0 0 0 0 0 0 0 0 0 0 1"));
 }
 
 void TestSeguridadDatos::diciembreReabiertoMatadoEnCadaPaso_data()

@@ -15,6 +15,8 @@ private slots:
     void guardaPreviredVacioComoCero();
     void guardaReescribeElMismoCodigo();
     void eliminaSoloLaFila();
+    void eliminaRechazadaPorMesesGuardados_data();
+    void eliminaRechazadaPorMesesGuardados();
     void lineasPreviredSinFonasa();
     void textoAyudaPrevired();
     void trabajadoresDeUnaInstitucion();
@@ -96,6 +98,74 @@ void TestAfpIsapre::eliminaSoloLaFila()
     EliminaIsapre(QStringLiteral("01"));
     QCOMPARE(LeeIsapres().size(), 1);
     QCOMPARE(LeeIsapres()[0].codigo, QStringLiteral("02"));
+}
+
+void TestAfpIsapre::eliminaRechazadaPorMesesGuardados_data()
+{
+    QTest::addColumn<bool>("afp");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("rechazo");   // empty: deleted
+    const QString guardados = QStringLiteral(
+        "la tiene en meses guardados el trabajador PEREZ M N (00000001-9) en noviembre y diciembre de 2025 y enero de "
+        "2026. Las liquidaciones, los formularios y el cierre de esos meses la leen: ");
+    QTest::newRow("afp de meses cerrados") << true << "01"
+        << "No se puede eliminar la A.F.P. 01: " + guardados + "la A.F.P. queda en la lista mientras un mes guardado la tenga.";
+    QTest::newRow("isapre de meses cerrados") << false << "01"
+        << "No se puede eliminar la Isapre 01: " + guardados + "la Isapre queda en la lista mientras un mes guardado la tenga.";
+    QTest::newRow("afp del mes de trabajo y de meses cerrados") << true << "03"
+        << QStringLiteral("No se puede eliminar la A.F.P. 03: la tiene el trabajador ROJAS M N (00000004-3) del mes de "
+                          "trabajo; la tiene en meses guardados el trabajador SOTO M N (00000003-5) en diciembre de 2025. "
+                          "Las liquidaciones, los formularios y el cierre de esos meses la leen: la A.F.P. queda en la "
+                          "lista mientras un mes guardado la tenga.");
+    QTest::newRow("afp que ningun mes tiene") << true << "05" << QString();
+    QTest::newRow("isapre que ningun mes tiene") << false << "05" << QString();
+}
+
+// Every worker moved to fund 02 and insurer 02 in February 2026; the months
+// before, closed, still name 01 (and SOTO 03 in December, ROJAS 03 now).
+// Deleted, November's slips would print "A.F.P.  13.15%" with no fund and
+// no Previred code, and a closing again would carry that on without a word:
+// refused, naming the fund, the workers and the months. It used to look at
+// the working month alone (and at no month for an insurer).
+void TestAfpIsapre::eliminaRechazadaPorMesesGuardados()
+{
+    QFETCH(bool, afp);
+    QFETCH(QString, codigo);
+    QFETCH(QString, rechazo);
+    EntornoPrueba entorno;
+    const QString febrero = creaEmpresaPrueba(QStringLiteral("001"), 2026, 2);
+    activaEmpresaPrueba(QStringLiteral("001"), 2026, 2);
+    for (const char *c : {"01", "02", "03", "05"}) {
+        GuardaAfp({QString::fromLatin1(c), QStringLiteral("FONDO"), 10, QString::fromLatin1(c), 1});
+        GuardaIsapre({QString::fromLatin1(c), QStringLiteral("SALUD"), QString::fromLatin1(c)});
+    }
+    const QList<QPair<int, int>> cerrados{{2025, 11}, {2025, 12}, {2026, 1}};
+    for (const auto &[ano, mes] : cerrados) {
+        const QString carpeta = carpetaMesDe(QStringLiteral("001"), ano, mes);
+        QDir().mkpath(carpeta);
+        CreaTablasMensuales(carpeta);
+        insertaTrabajador(carpeta, "00000001-9", "PEREZ", "01", 11, 1, "01");
+        if (mes == 12)
+            insertaTrabajador(carpeta, "00000003-5", "SOTO", "03", 11, 1, "02");
+    }
+    insertaTrabajador(febrero, "00000001-9", "PEREZ", "02", 11, 1, "02");
+    insertaTrabajador(febrero, "00000004-3", "ROJAS", "03", 11, 1, "02");
+    QString dicho;
+    try {
+        afp ? EliminaAfp(codigo) : EliminaIsapre(codigo);
+    } catch (const db::ErrorBaseDatos &e) {
+        dicho = e.texto;
+    }
+    QCOMPARE(dicho, rechazo);
+    QStringList quedan;
+    if (afp)
+        for (const FilaAfp &f : LeeAfps())
+            quedan << f.codigo;
+    else
+        for (const FilaIsapre &f : LeeIsapres())
+            quedan << f.codigo;
+    QCOMPARE(quedan.contains(codigo), !rechazo.isEmpty());
+    QCOMPARE(quedan.size(), rechazo.isEmpty() ? 3 : 4);
 }
 
 void TestAfpIsapre::lineasPreviredSinFonasa()

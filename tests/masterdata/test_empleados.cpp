@@ -268,6 +268,20 @@ private slots:
                                  << "Debe ingresar el apellido paterno de la persona..." << 0 << "EdtPaterno";
         QTest::newRow("materno") << Ajuste([](ValoresEditor &v) { v.materno.clear(); v.sueldo = "0"; })
                                  << "Debe ingresar el apellido materno de la persona..." << 0 << "EdMaterno";
+        // A name longer than its column is refused by its field, never cut
+        // to its first 15 (or 20) letters for the book to print.
+        QTest::newRow("paterno de 16 letras") << Ajuste([](ValoresEditor &v) { v.paterno = "Etchegaraybehety"; })
+                                              << "El valor ingresado en \"A. Paterno\" (ETCHEGARAYBEHETY) es demasiado "
+                                                 "largo: admite hasta 15 letras."
+                                              << 0 << "EdtPaterno";
+        QTest::newRow("materno de 19 letras") << Ajuste([](ValoresEditor &v) { v.materno = " FERNANDEZ DE CASTRO "; })
+                                              << "El valor ingresado en \"A. Materno\" (FERNANDEZ DE CASTRO) es demasiado "
+                                                 "largo: admite hasta 15 letras."
+                                              << 0 << "EdMaterno";
+        QTest::newRow("nombres de 21 letras") << Ajuste([](ValoresEditor &v) { v.nombres = "MARIA JOSEFINA ISABEL"; })
+                                              << "El valor ingresado en \"Nombres\" (MARIA JOSEFINA ISABEL) es demasiado "
+                                                 "largo: admite hasta 20 letras."
+                                              << 0 << "EdNombres";
         QTest::newRow("sueldo") << Ajuste([](ValoresEditor &v) { v.sueldo = "0"; v.fechaIngreso.clear(); })
                                 << "Debe ingresar el sueldo base de la persona..." << 1 << "EdSueldo";
         QTest::newRow("sueldo en uf") << Ajuste([](ValoresEditor &v) { v.sueldo = ""; v.sueldoEnUF = true; })

@@ -4,6 +4,7 @@
 #include "movements/movimientos_mes.h"
 #include "movements/reportes_movimientos.h"
 #include "core/puntos_control.h"
+#include "core/textos.h"
 #include "support/cifras_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/planilla_prueba.h"
@@ -870,7 +871,8 @@ void TestMovimientosMes::listaDeEliminarDeLaVersionAnterior()
 // reopened for changes from December, without an until-month: no closing
 // carries it on again, so it goes to open December as "Con fecha tope"
 // December would, and closed November, which keeps what its closing paid,
-// is named. It used to stay in October alone, without a word.
+// is named, as December, which the clerk did not choose. It used to stay in
+// October alone, without a word.
 void TestMovimientosMes::fijoEnMesReabiertoLlegaALosMesesAbiertos()
 {
     EmpresaMovimientos e(2026, 10);
@@ -892,7 +894,8 @@ void TestMovimientosMes::fijoEnMesReabiertoLlegaALosMesesAbiertos()
     i.fecha = QDate(2026, 10, 15);
     QStringList notas;
     QCOMPARE(GrabaMovimientos(i, &notas), 2);
-    QCOMPARE(notas.join('\n'), "20 BONO PRODUCCION no se grabó en noviembre de 2026, mes cerrado: queda como lo pagó su cierre.");
+    QCOMPARE(notas.join('\n'), "20 BONO PRODUCCION se grabó también en diciembre de 2026, mes abierto.\n"
+                                "20 BONO PRODUCCION no se grabó en noviembre de 2026, mes cerrado: queda como lo pagó su cierre.");
     const QList<int> porMes{1, 0, 1};
     for (int m = 10; m <= 12; ++m) {
         const QList<FilaGrabada> f = filas(carpetaMesDe("001", 2026, m));
@@ -904,75 +907,90 @@ void TestMovimientosMes::fijoEnMesReabiertoLlegaALosMesesAbiertos()
 
 void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente_data()
 {
-    QTest::addColumn<int>("reabierto");      // the month of 2026 reopened
+    QTest::addColumn<int>("anoReabierto");
+    QTest::addColumn<int>("reabierto");      // the month of that year reopened
     QTest::addColumn<int>("retorno");        // the month of 2027 it goes back to
-    QTest::addColumn<QList<int>>("conFila"); // months (13 = January 2027) that get his row
+    QTest::addColumn<QList<int>>("conFila"); // months (13 = January of the next year) that get his row
     QTest::addColumn<QString>("dicho");
-    QTest::newRow("noviembre desde enero") << 11 << 1 << QList<int>{11, 13, 14}
-                                           << "20 BONO PRODUCCION no se grabó en diciembre de 2026, mes cerrado: queda como "
+    QTest::newRow("noviembre desde enero") << 2026 << 11 << 1 << QList<int>{11, 13}
+                                           << "20 BONO PRODUCCION se grabó también en enero de 2027, mes abierto.\n"
+                                              "20 BONO PRODUCCION no se grabó en diciembre de 2026, mes cerrado: queda como "
                                               "lo pagó su cierre.";
-    QTest::newRow("diciembre desde enero") << 12 << 1 << QList<int>{12, 13, 14} << QString();
-    QTest::newRow("noviembre desde febrero") << 11 << 2 << QList<int>{11, 14}
-                                             << "20 BONO PRODUCCION no se grabó en diciembre de 2026 y enero de 2027, "
+    QTest::newRow("diciembre desde enero") << 2026 << 12 << 1 << QList<int>{12, 13}
+                                           << "20 BONO PRODUCCION se grabó también en enero de 2027, mes abierto.";
+    QTest::newRow("noviembre desde febrero") << 2026 << 11 << 2 << QList<int>{11, 14}
+                                             << "20 BONO PRODUCCION se grabó también en febrero de 2027, mes abierto.\n"
+                                                "20 BONO PRODUCCION no se grabó en diciembre de 2026 y enero de 2027, "
                                                 "meses cerrados: quedan como los pagaron sus cierres.";
+    QTest::newRow("noviembre de 2025 desde enero de 2027")
+        << 2025 << 11 << 1 << QList<int>{11, 25}
+        << "20 BONO PRODUCCION se grabó también en enero de 2027, mes abierto.\n"
+           "20 BONO PRODUCCION no se grabó en diciembre de 2025 y enero a diciembre de 2026, meses cerrados: quedan como "
+           "los pagaron sus cierres.";
 }
 
-// BONO PRODUCCION, a fixed haber, 80,000 for PEREZ typed in a month of 2026
-// reopened for changes from 2027 (December's closing opened January and
-// February 2027): had December been open, the entry would have reached it
-// and December's closing would have carried it into January, and January's
-// into February. So the open months of 2027 get it, each 80,000 dated the
-// 28th of its month, and every closed month it left is named. It used to
-// stay in 2026 alone: January paid 80,000 less from then on, unnamed. The
-// removal of the row takes its copies in 2027 too.
+// BONO PRODUCCION, a fixed haber, 80,000 for PEREZ typed in a month
+// reopened for changes from 2027, one or two years back: had the months
+// after it been open, each closing would have carried it on to the month
+// gone back to. So that month gets it, 80,000 dated the 28th, and it and
+// every closed month left are named. The month after it (its database
+// made by an entry typed ahead) gets nothing: the closing of the month gone
+// back to carries it there, as any row of it. It used to stay in the
+// reopened month two years back, January 2027 80,000 short, unnamed; from
+// the year before it reached every later month with a database, unnamed.
+// The removal of the row takes its copies too.
 void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente()
 {
+    QFETCH(int, anoReabierto);
     QFETCH(int, reabierto);
     QFETCH(int, retorno);
     QFETCH(QList<int>, conFila);
     QFETCH(QString, dicho);
-    EmpresaMovimientos e(2026, reabierto);
+    EmpresaMovimientos e(anoReabierto, reabierto);
     e.tipo("20", "BONO PRODUCCION", "IMPONIBLE", false, true);
     e.trabajador("05555555-5", "PEREZ", 400000, "JUAN");
-    QDir().mkpath(carpetaEmpresaDe("001") + "/Periodo2027");
-    CreaTablasPeriodo(carpetaEmpresaDe("001") + "/Periodo2027");
-    for (int k = reabierto + 1; k <= 14; ++k) {
-        const QString c = carpetaMesDe("001", 2026 + (k - 1) / 12, (k - 1) % 12 + 1);
+    for (int a = anoReabierto + 1; a <= 2027; ++a) {
+        QDir().mkpath(carpetaEmpresaDe("001") + QStringLiteral("/Periodo%1").arg(a));
+        CreaTablasPeriodo(carpetaEmpresaDe("001") + QStringLiteral("/Periodo%1").arg(a));
+    }
+    const auto anoDe = [&](int k) { return anoReabierto + (k - 1) / 12; };
+    const auto mesDe = [](int k) { return (k - 1) % 12 + 1; };
+    const int vuelta = (2027 - anoReabierto) * 12 + retorno;
+    for (int k = reabierto + 1; k <= vuelta + 1; ++k) {
+        const QString c = carpetaMesDe("001", anoDe(k), mesDe(k));
         QDir().mkpath(c);
         CreaTablasMensuales(c);
         e.tipo("20", "BONO PRODUCCION", "IMPONIBLE", false, true, "N", c);
         e.trabajador("05555555-5", "PEREZ", 400000, "JUAN", c);
     }
-    QVERIFY(CierraMes(2026, 12));
-    if (retorno == 2)
-        QVERIFY(CierraMes(2027, 1));
-    ReabreMesDePrueba("001", RPeriodo::de(2026, reabierto), RPeriodo::de(2027, retorno));
-    QCOMPARE(MesHastaDelIngreso("20", 0), 14);
+    for (int k = reabierto + 1; k < vuelta; ++k)
+        QVERIFY(CierraMes(anoDe(k), mesDe(k)));
+    ReabreMesDePrueba("001", RPeriodo::de(anoReabierto, reabierto), RPeriodo::de(2027, retorno));
+    QCOMPARE(MesHastaDelIngreso("20", 0), vuelta);
 
     IngresoMovimiento i = entrada({"05555555-5"}, "20", 80000);
-    i.fecha = QDate(2026, reabierto, 15);
+    i.fecha = QDate(anoReabierto, reabierto, 15);
     QStringList notas;
     QCOMPARE(GrabaMovimientos(i, &notas), int(conFila.size()));
     QCOMPARE(notas.join('\n'), dicho);
-    for (int k = reabierto; k <= 14; ++k) {
-        const int ano = 2026 + (k - 1) / 12, mes = (k - 1) % 12 + 1;
-        const QList<FilaGrabada> f = filas(carpetaMesDe("001", ano, mes));
-        QCOMPARE(f.size(), conFila.contains(k) ? 1 : 0);
+    for (int k = reabierto; k <= vuelta + 1; ++k) {
+        const QList<FilaGrabada> f = filas(carpetaMesDe("001", anoDe(k), mesDe(k)));
+        QVERIFY2(f.size() == (conFila.contains(k) ? 1 : 0), qPrintable(MesDeAno(anoDe(k), mesDe(k))));
         if (!f.isEmpty()) {
             QCOMPARE(f.at(0).monto, 80000.0);
-            QCOMPARE(f.at(0).fecha, QDate(ano, mes, 28));
+            QCOMPARE(f.at(0).fecha, QDate(anoDe(k), mesDe(k), 28));
         }
     }
     QVERIFY(!QFile::exists(CarpetaEmpresa() + "/MovimientoPendiente.json"));
 
     QString nota;
     QCOMPARE(EliminaMovimientoMeses("05555555-5", "20", FilaMovimientoPrueba(e.mes, "05555555-5", "20",
-                                                                            QDate(2026, reabierto, 28).toString(Qt::ISODate)),
+                                                                            QDate(anoReabierto, reabierto, 28).toString(Qt::ISODate)),
                                     &nota),
              int(conFila.size()));
     QCOMPARE(nota, QString());
-    for (int k = reabierto; k <= 14; ++k)
-        QCOMPARE(filas(carpetaMesDe("001", 2026 + (k - 1) / 12, (k - 1) % 12 + 1)).size(), 0);
+    for (int k = reabierto; k <= vuelta + 1; ++k)
+        QCOMPARE(filas(carpetaMesDe("001", anoDe(k), mesDe(k))).size(), 0);
 }
 
 // The removal of a fixed row with closed May holding its copy, refused by

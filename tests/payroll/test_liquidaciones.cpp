@@ -14,6 +14,7 @@
 #include "payroll/registro_liquido.h"
 #include "payroll/sobregiro.h"
 #include "core/carpetas.h"
+#include "core/periodo_trabajo.h"
 #include "core/escrituras_pendientes.h"
 #include "core/puntos_control.h"
 #include "platform/rawprint/impresion_cruda.h"
@@ -116,6 +117,8 @@ private slots:
     void reimpresionNoDevuelveSobregiroEliminado_data();
     void reimpresionNoDevuelveSobregiroEliminado();
     void sobregiroCrecidoLlevaLoNoEliminado();
+    void sobregiroCrecidoEnMesReabiertoSeLlevaAlVolver_data();
+    void sobregiroCrecidoEnMesReabiertoSeLlevaAlVolver();
     void registroEliminadoQueNoSeEscribio_data();
     void registroEliminadoQueNoSeEscribio();
     void eliminaSobregiroTomaLoMismoPrimero();
@@ -711,6 +714,64 @@ void TestLiquidaciones::sobregiroCrecidoLlevaLoNoEliminado()
         QCOMPARE(prueba_cierre::lee(sobregiro), QByteArray("[Eliminados 202604]\r\n11111111-1=77120\r\n\r\n"));
         QCOMPARE(netoMayo(), 242880.0);
         QCOMPARE(noLeidos, QStringList());
+    } catch (const db::ErrorBaseDatos &e) {
+        QFAIL(qPrintable(e.texto));
+    }
+}
+
+void TestLiquidaciones::sobregiroCrecidoEnMesReabiertoSeLlevaAlVolver_data()
+{
+    QTest::addColumn<bool>("mayoCerrado");
+    QTest::addColumn<QByteArray>("archivo");   // Sobregiro.cfg once April is closed again
+    QTest::addColumn<QString>("dicho");
+    QTest::newRow("mayo abierto") << false << QByteArray("[11111111-1]\r\n202604=77120\r\n\r\n") << QString();
+    QTest::newRow("mayo cerrado")
+        << true << QByteArray("[11111111-1]\r\n202604=57120\r\n\r\n")
+        << QStringLiteral("El mes de mayo de 2026 está cerrado: su remuneración ya descontó los sobregiros de abril que había "
+                          "al cerrarlo. Los de esta corrida no se llevaron a mayo:\r"
+                          "LUIS ROJAS SOTO (11111111-1): sobregiro de $77,120; queda el de $57,120");
+}
+
+// April's slips printed (LUIS's overdraft 57,120 recorded) and April closed;
+// April reopened and LUIS's advance raised to 320,000: he nets 242,880 -
+// 320,000 = -77,120. «Volver al Mes Actual» without printing April again:
+// the way back records April's nets as its slips would, and May deducts
+// 77,120 (242,880 - 77,120 = 165,760). With May closed, it deducted 57,120
+// already: the file stays, and the 77,120 not carried is said. It used to
+// carry nothing and say nothing: May went on deducting 57,120.
+void TestLiquidaciones::sobregiroCrecidoEnMesReabiertoSeLlevaAlVolver()
+{
+    using namespace prueba_liquidos;
+    QFETCH(bool, mayoCerrado);
+    QFETCH(QByteArray, archivo);
+    QFETCH(QString, dicho);
+    EntornoPrueba entorno;
+    const prueba_cierre::Empresa emp = creaAbril2026(entorno);
+    const RPeriodo mayo = RPeriodo::de(2026, 5);
+    try {
+        ProduceLiquidacionesTexto(CargaMesActivo(), {Ana, Luis}, QDate(2026, 4, 30), 1, 2, "//", nullptr, {}, true);
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), QByteArray("[11111111-1]\r\n202604=57120\r\n\r\n"));
+        estado::Periodo = cierre::EjecutaCierreMes(estado::CodEmpresa, emp.periodo);
+        if (mayoCerrado)
+            estado::Periodo = cierre::EjecutaCierreMes(estado::CodEmpresa, mayo);
+        GuardaMesRetorno();
+        QCOMPARE(ReabreMes(2026, 4), ResultadoReapertura::Reabierto);
+        estado::Periodo = emp.periodo;
+        db::Consulta(emp.mes, "update anticipo set ANT_MONTO = 320000").ejecuta();
+        entorno.mensajes().mostrados.clear();
+        VuelveAlMesActual();
+        QCOMPARE(estado::Periodo, mayoCerrado ? RPeriodo::de(2026, 6) : mayo);
+        QVERIFY(MesCerradoAhora(emp.mes));
+        QCOMPARE(prueba_cierre::lee(emp.carpeta + "/Sobregiro.cfg"), archivo);
+        QStringList dichos;
+        for (const SolicitudMensaje &m : std::as_const(entorno.mensajes().mostrados))
+            dichos << m.texto;
+        QCOMPARE(dichos.join('\n'), dicho);
+        QCOMPARE(cheques(emp.mes), QStringList({Ana + "|242880", Luis + "|-77120"}));
+        if (!mayoCerrado) {
+            const nomina::DatosMes d = nomina::CargaDatosMes(nomina::CarpetasMesActivo(), mayo);
+            QCOMPARE(nomina::CalculaPago(d, *d.Busca(Luis), QDate(2026, 5, 31)).Liquido, 165760.0);
+        }
     } catch (const db::ErrorBaseDatos &e) {
         QFAIL(qPrintable(e.texto));
     }
@@ -1673,6 +1734,12 @@ void TestLiquidaciones::texto_data()
     QTest::newRow("unemployment insurance line whole")
         << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.TIENE_SEGURO = "S"; }) << true
         << "CONTADOR GENERAL" << "05/05/2004" << "cesantia.txt";
+    // 244,680 + a per diem of 1,609,804 (not taxable: no pension, health
+    // or tax on it) = 1,854,484, 88 columns in words: cut between words,
+    // the rest under the words.
+    QTest::newRow("net in words on two rows")
+        << Ajuste([](nomina::DatosMes &, nomina::Empleado &e, QDate &) { e.Movimientos.push_back(movimiento("70", 1609804)); })
+        << true << "CONTADOR GENERAL" << "05/05/2004" << "son.txt";
 }
 
 void TestLiquidaciones::texto()
@@ -1715,6 +1782,7 @@ void TestLiquidaciones::textoCabeEnOchentaColumnas_data()
     QTest::newRow("borde.txt") << "borde.txt" << "";
     QTest::newRow("cesantia.txt") << "cesantia.txt" << "";
     QTest::newRow("falta.txt") << "falta.txt" << "";
+    QTest::newRow("son.txt") << "son.txt" << "";
 }
 
 // The slip is printed on 80 columns: every line of the golden slips fits

@@ -150,18 +150,24 @@ void TestPagos::listaBancos()
     QCOMPARE(tras(porHoja->textos(2), "Total Depositos:", 1), QStringList{"734,040"});
 }
 
-// Banks in Spanish order: case and accents ignored, Ñ between N and O.
+// Banks in Spanish order: case and accents ignored, Ñ between N and O. One
+// bank typed "banco estado" and "Banco  Estado" for two of its four workers
+// (BANCO ESTADO for the other two) is one group of 4 x 1,000 = 4,000 under
+// BANCO ESTADO, the first of the spellings most have; it used to be three
+// groups side by side.
 void TestPagos::ordenBancos()
 {
     std::vector<LiquidoEmpleado> filas;
     for (const char *banco : {"BANCO SANTANDER", "Banco de Chile", "BANCO OSORNO", "BANCO ÑANDU", "BANCO NACION",
-                              "Banco Édwards", "BANCO NACION"})
+                              "Banco Édwards", "BANCO NACION", "banco estado", "BANCO ESTADO", "Banco  Estado",
+                              "BANCO ESTADO"})
         filas.push_back({"1-9", "SOTO", QString::fromUtf8(banco), "1", 1000});
     QStringList bancos;
     for (const GrupoBanco &g : AgrupaPorBanco(filas))
-        bancos << g.Banco + " " + QString::number(g.Total);
-    QCOMPARE(bancos, (QStringList{"Banco de Chile 1000", "Banco Édwards 1000", "BANCO NACION 2000", "BANCO ÑANDU 1000",
-                                  "BANCO OSORNO 1000", "BANCO SANTANDER 1000"}));
+        bancos << g.Banco + " " + QString::number(g.Total) + " " + QString::number(g.Filas.size());
+    QCOMPARE(bancos, (QStringList{"Banco de Chile 1000 1", "Banco Édwards 1000 1", "BANCO ESTADO 4000 4",
+                                  "BANCO NACION 2000 2", "BANCO ÑANDU 1000 1", "BANCO OSORNO 1000 1",
+                                  "BANCO SANTANDER 1000 1"}));
 }
 
 void TestPagos::listaBancosSinBancos()

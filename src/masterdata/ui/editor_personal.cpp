@@ -270,10 +270,13 @@ void TFormaEdPersonal::construyePagina1(QWidget *p)
     connect(cargar, &QPushButton::clicked, this, &TFormaEdPersonal::SpeedButton6Click);
     g->addWidget(cargar, 4, 4);
     ++f;
-    fila(QStringLiteral("Nombres"), texto(QStringLiteral("EdNombres"), 20, true));
+    // The names take what is typed whole: one longer than its column is
+    // refused by the save in words naming the field (GrabaPersonal), never
+    // cut unseen while typed or pasted.
+    fila(QStringLiteral("Nombres"), texto(QStringLiteral("EdNombres"), 0, true));
     ++f;
-    fila(QStringLiteral("A. Paterno"), texto(QStringLiteral("EdtPaterno"), 15, true));
-    fila(QStringLiteral("A. Materno"), texto(QStringLiteral("EdMaterno"), 15, true), 1);
+    fila(QStringLiteral("A. Paterno"), texto(QStringLiteral("EdtPaterno"), 0, true));
+    fila(QStringLiteral("A. Materno"), texto(QStringLiteral("EdMaterno"), 0, true), 1);
     ++f;
     fila(QStringLiteral("Dirección"), texto(QStringLiteral("EdDireccion"), 50, true), 0, 3);
     ++f;

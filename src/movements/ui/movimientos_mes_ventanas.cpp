@@ -259,7 +259,7 @@ DefinicionEntrada definicionIngreso(const std::shared_ptr<EstadoIngresoMovimient
             // clerk is told which months it left out.
             try {
                 if (const int hasta = MesHastaDelIngreso(e->tipo.codigo, 0); hasta > 0)
-                    e->meses = std::make_unique<MesesCopia>(hasta);
+                    e->meses = std::make_unique<MesesCopia>(hasta, true);
             } catch (const db::ErrorBaseDatos &error) {
                 MensajeError(error.texto);
                 return false;
