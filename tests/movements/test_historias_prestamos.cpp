@@ -125,6 +125,7 @@ public:
     {
         const QString mes = textoMes(estado::Periodo) + (reabierto() ? QStringLiteral(" reabierto") : QString());
         const int ano = estado::Periodo.AnoNum;
+        const RPeriodo desde = estado::Periodo;
         const Libro antes = leeLibro(ano);
         const auto anota = [&] {
             const Libro despues = leeLibro(ano);
@@ -134,8 +135,11 @@ public:
             for (auto it = despues.begin(); it != despues.end(); ++it)
                 claves.insert(it.key());
             for (const QString &k : claves)
-                if (!antes.contains(k) || !despues.contains(k) || plan(antes[k]) != plan(despues[k]))
+                if (!antes.contains(k) || !despues.contains(k) || plan(antes[k]) != plan(despues[k])) {
                     m_escritoEn.insert({k, ano});
+                    if (!antes.contains(k))
+                        m_tecleado.insert(k, orden(desde));
+                }
         };
         for (int intento = 0; intento < 50; ++intento) {
             const int n = int(m_azar.bounded(100));
@@ -189,6 +193,10 @@ private:
     // instalment a closing moved on, the employment a hire date's
     // correction carried): (key, year). Marks alone are not a change.
     QSet<QPair<QString, int>> m_escritoEn;
+    // The month a loan number was last typed in: a number freed by a
+    // deletion is given again, and what the months before deducted under it
+    // was the deleted loan's.
+    QHash<QString, int> m_tecleado;
     // The hire date of the record a standing settlement ended, as its save found it.
     QHash<QString, QDate> m_ingresoFiniquitado;
     // Laws a step broke as it was taken.
@@ -553,13 +561,14 @@ QStringList Historia::revisa()
         }
         long long deMeses = 0, deFiniq = 0, debe = 0;
         QList<Toma> pagosDe, finiqDe;
+        const int tecleado = m_tecleado.value(k, orden(Inicio));
         for (const Toma &t : pagos)
-            if (t.prestamo == k) {
+            if (t.prestamo == k && orden(t.mes) >= tecleado) {
                 pagosDe << t;
                 deMeses += t.monto;
             }
         for (const Toma &t : deFiniquitos)
-            if (t.prestamo == k) {
+            if (t.prestamo == k && orden(RPeriodo::de(t.quien.mid(2, 4).toInt(), t.quien.mid(7, 2).toInt())) >= tecleado) {
                 finiqDe << t;
                 deFiniq += t.monto;
             }
@@ -579,6 +588,9 @@ QStringList Historia::revisa()
                 if (c.pagado == QLatin1String("SI"))
                     fallas << QStringLiteral("préstamo %1: la cuota %2 está pagada sin decir quién la tomó").arg(k, c.cuota);
                 debe += c.monto;
+                if (termino && OrdenPeriodoPrestamo(c.fecha) > orden(RPeriodo::de(termino->fecha.year(), termino->fecha.month())))
+                    fallas << QStringLiteral("préstamo %1: su empleo terminó con el finiquito del %2 y aún debe la cuota %3 (%4, %5), que nadie tomará")
+                                  .arg(k, textoFecha(termino->fecha), c.cuota, c.fecha).arg(c.monto);
                 continue;
             }
             QList<Toma> &lista = quien.startsWith(QLatin1Char('M')) ? pagosDe : finiqDe;
