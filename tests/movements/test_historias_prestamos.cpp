@@ -195,7 +195,8 @@ private:
     QSet<QPair<QString, int>> m_escritoEn;
     // The month a loan number was last typed in: a number freed by a
     // deletion is given again, and what the months before deducted under it
-    // was the deleted loan's.
+    // was the deleted loan's (a settlement never holds a deleted loan's:
+    // that deletion is refused).
     QHash<QString, int> m_tecleado;
     // The hire date of the record a standing settlement ended, as its save found it.
     QHash<QString, QDate> m_ingresoFiniquitado;
@@ -568,7 +569,7 @@ QStringList Historia::revisa()
                 deMeses += t.monto;
             }
         for (const Toma &t : deFiniquitos)
-            if (t.prestamo == k && orden(RPeriodo::de(t.quien.mid(2, 4).toInt(), t.quien.mid(7, 2).toInt())) >= tecleado) {
+            if (t.prestamo == k) {
                 finiqDe << t;
                 deFiniq += t.monto;
             }
