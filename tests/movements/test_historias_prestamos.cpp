@@ -9,9 +9,11 @@
 //   - for every loan, what the closed months' pays deduct + what the stored
 //     settlements took + what is still owed = the loan;
 //   - each instalment taken once, by a pay or a settlement of the
-//     employment the loan was granted in;
+//     employment the loan was granted in, and nothing left owed after the
+//     month of the settlement that ended that employment;
 //   - every year's copy of the ledger agrees with the next year's, but for
-//     what that year itself wrote;
+//     what that year itself wrote, and a reopened month's loan list names a
+//     later year as having changed a loan only when it did;
 //   - a settlement of the working month stores the final pay the month
 //     computes, unless it is named to be saved again;
 //   - a settled record keeps its hire date, and a loan is never recorded for
@@ -21,7 +23,8 @@
 // CI runs two histories of 40 steps (seeds 1 and 2). Outside it:
 //   NOMARIX_HISTORIAS=500   runs 500 histories (seeds 1..500)
 //   NOMARIX_SEMILLA=37      replays the history of seed 37 alone
-//   NOMARIX_PASOS=80        steps per history (40 unless told)
+//   NOMARIX_PASOS=120       steps per history (40 unless told; 40 mostly
+//                           reach the middle of 2026, 120 reach 2027)
 
 #include "annual/finiquitos.h"
 #include "closing/empresa_cierre.h"
