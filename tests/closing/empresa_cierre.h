@@ -152,15 +152,17 @@ inline QVariantMap empleado(const QString &rut, const QString &apepat, const QSt
             {"COD_APV", "000"}, {"COD_APV2", "000"}, {"PER_SINCOLA", 0}, {"PER_COLACI", 0}, {"PER_COTIZASALUD", 7}};
 }
 
-// PEREZ SOTO JUAN (RUT 01234567-8) saved by the employee editor in the
-// working month with hire date `ingreso` and retirement date `retiro`
-// ("dd/MM/yyyy", empty: none) and salary `sueldo`, as the clerk types them.
-inline personal::ResultadoGrabacion perezEnEditor(const QString &ingreso, const QString &retiro, const QString &sueldo)
+// The record of `rut` (PATERNO SOTO NOMBRES, of `empleado`) saved by the
+// employee editor in the working month with hire date `ingreso` and
+// retirement date `retiro` ("dd/MM/yyyy", empty: none) and salary `sueldo`,
+// as the clerk types them.
+inline personal::ResultadoGrabacion empleadoEnEditor(const QString &rut, const QString &paterno, const QString &nombres,
+                                                     const QString &ingreso, const QString &retiro, const QString &sueldo)
 {
     personal::ValoresEditor v;
-    v.rut = QStringLiteral("01234567-8");
-    v.nombres = QStringLiteral("JUAN");
-    v.paterno = QStringLiteral("PEREZ");
+    v.rut = rut;
+    v.nombres = nombres;
+    v.paterno = paterno;
     v.materno = QStringLiteral("SOTO");
     v.sueldo = sueldo;
     v.fechaIngreso = ingreso;
@@ -179,6 +181,13 @@ inline personal::ResultadoGrabacion perezEnEditor(const QString &ingreso, const 
     c.rutOriginal = v.rut;
     c.fijos = personal::LeeFijosEditor(c.carpetaMes);
     return personal::GrabaPersonal(v, c);
+}
+
+// PEREZ SOTO JUAN (RUT 01234567-8) saved so.
+inline personal::ResultadoGrabacion perezEnEditor(const QString &ingreso, const QString &retiro, const QString &sueldo)
+{
+    return empleadoEnEditor(QStringLiteral("01234567-8"), QStringLiteral("PEREZ"), QStringLiteral("JUAN"), ingreso, retiro,
+                            sueldo);
 }
 
 // PEREZ (`empleado`, hired 01/01/2000) saved with the retirement date

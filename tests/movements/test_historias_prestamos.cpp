@@ -1,0 +1,757 @@
+// Seeded random histories of a clerk's steps over two years of a company of
+// four workers (November 2025 to early 2027): loans typed, changed, deleted
+// and instalments moved, settlements saved, saved again and deleted, workers
+// hired again, months closed, a month of this or the previous year reopened
+// and the way back, a record's hire date changed. Each step calls the logic
+// the screens call; a refusal in words is an outcome like any other. After
+// every step the laws that keep money whole are read off what the program
+// stores and computes:
+//   - for every loan, what the closed months' pays deduct + what the stored
+//     settlements took + what is still owed = the loan;
+//   - each instalment taken once, by a pay or a settlement of the
+//     employment the loan was granted in, and nothing left owed after the
+//     month of the settlement that ended that employment;
+//   - every year's copy of the ledger agrees with the next year's, but for
+//     what that year itself wrote, and a reopened month's loan list names a
+//     later year as having changed a loan only when it did;
+//   - a settlement of the working month stores the final pay the month
+//     computes, unless it is named to be saved again;
+//   - a settled record keeps its hire date, and a loan is never recorded for
+//     an employment a standing settlement had ended.
+// A broken law fails with the seed and the history up to that step.
+//
+// CI runs two histories of 40 steps (seeds 1 and 2). Outside it:
+//   NOMARIX_HISTORIAS=500   runs 500 histories (seeds 1..500)
+//   NOMARIX_SEMILLA=37      replays the history of seed 37 alone
+//   NOMARIX_PASOS=120       steps per history (40 unless told; 40 mostly
+//                           reach the middle of 2026, 120 reach 2027)
+
+#include "annual/finiquitos.h"
+#include "closing/empresa_cierre.h"
+#include "core/periodo_trabajo.h"
+#include "payroll/calculo_pago.h"
+#include "payroll/datos_mes.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+const QString Codigo = QStringLiteral("001");
+const RPeriodo Inicio = RPeriodo::de(2025, 11);
+// The last month the histories close: the working month goes no further than March 2027.
+const RPeriodo UltimoCierre = RPeriodo::de(2027, 2);
+
+struct Trabajador {
+    QString rut, paterno, nombre;
+};
+const QList<Trabajador> Trabajadores{{QStringLiteral("01234567-8"), QStringLiteral("PEREZ"), QStringLiteral("JUAN")},
+                                     {QStringLiteral("12345678-5"), QStringLiteral("ROJAS"), QStringLiteral("ANA")},
+                                     {QStringLiteral("11111111-1"), QStringLiteral("VERA"), QStringLiteral("LUIS")},
+                                     {QStringLiteral("22222222-2"), QStringLiteral("MORA"), QStringLiteral("EVA")}};
+
+int orden(const RPeriodo &p) { return p.AnoNum * 12 + p.MesNum - 1; }
+RPeriodo deOrden(int n) { return RPeriodo::de(n / 12, n % 12 + 1); }
+QString textoMes(const RPeriodo &p) { return QStringLiteral("%1/%2").arg(p.MesNum, 2, 10, QLatin1Char('0')).arg(p.AnoNum); }
+QString textoFecha(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString carpetaAno(int ano) { return carpetaEmpresaDe(Codigo) + QStringLiteral("/Periodo%1").arg(ano); }
+QString clave(const QString &rut, int numero) { return rut.trimmed() + QLatin1Char('#') + QString::number(numero); }
+
+// One instalment as a year's ledger holds it.
+struct Cuota {
+    QString cuota, fecha, pagado, toma;
+    long long monto = 0;
+};
+struct PrestamoLeido {
+    QString rut;
+    int numero = 0;
+    long long monto = 0;
+    int cuotas = 0;
+    QDate ingreso;
+    QList<Cuota> detalle;
+};
+using Libro = QMap<QString, PrestamoLeido>;
+
+Libro leeLibro(int ano)
+{
+    Libro r;
+    const QString carpeta = carpetaAno(ano);
+    if (!QFileInfo::exists(carpeta) || !db::existeTabla(carpeta, QStringLiteral("DETPREST")))
+        return r;
+    db::Consulta p(carpeta, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_MONTO, PRE_CUOTAS, PRE_INGRESO from PRESTAMO"));
+    for (p.abre(); !p.eof(); p.siguiente()) {
+        PrestamoLeido l;
+        l.rut = p.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+        l.numero = p.campo(QStringLiteral("PRE_NUMERO")).toInt();
+        l.monto = p.campo(QStringLiteral("PRE_MONTO")).toLongLong();
+        l.cuotas = p.campo(QStringLiteral("PRE_CUOTAS")).toInt();
+        l.ingreso = QDate::fromString(p.texto(QStringLiteral("PRE_INGRESO")).left(10), Qt::ISODate);
+        r.insert(clave(l.rut, l.numero), l);
+    }
+    db::Consulta d(carpeta, QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, DET_PAGADO, DET_TOMA "
+                                           "from DETPREST order by rowid"));
+    for (d.abre(); !d.eof(); d.siguiente()) {
+        const QString k = clave(d.texto(QStringLiteral("DET_NUMRUT")), d.campo(QStringLiteral("DET_NUMERO")).toInt());
+        Cuota c{d.texto(QStringLiteral("DET_CUOTA")).trimmed(), d.texto(QStringLiteral("DET_FECHA")).trimmed(),
+                d.texto(QStringLiteral("DET_PAGADO")).trimmed(), d.texto(QStringLiteral("DET_TOMA")).trimmed(),
+                d.campo(QStringLiteral("DET_MONTO")).toLongLong()};
+        if (!r.contains(k))
+            r[k].rut = QStringLiteral("<sin préstamo> ") + k;
+        r[k].detalle << c;
+    }
+    return r;
+}
+
+// What the loan is, leaving out who took its instalments.
+QString plan(const PrestamoLeido &p)
+{
+    QStringList r{QString::number(p.monto), QString::number(p.cuotas), p.ingreso.toString(Qt::ISODate)};
+    for (const Cuota &c : p.detalle)
+        r << c.cuota + QLatin1Char(' ') + c.fecha + QLatin1Char(' ') + QString::number(c.monto);
+    return r.join(QLatin1Char('|'));
+}
+
+// One deduction of a pay or a settlement: the loan, the amount, who took it.
+struct Toma {
+    QString prestamo;
+    long long monto = 0;
+    QString quien;   // "M:MM/YYYY" or "F:YYYY-MM-DD"
+    RPeriodo mes;
+};
+
+class Historia {
+public:
+    explicit Historia(quint32 semilla) : m_semilla(semilla), m_azar(semilla) {}
+
+    // Draws one step that the state allows and takes it as the screens do.
+    void paso()
+    {
+        const QString mes = textoMes(estado::Periodo) + (reabierto() ? QStringLiteral(" reabierto") : QString());
+        const int ano = estado::Periodo.AnoNum;
+        const RPeriodo desde = estado::Periodo;
+        const Libro antes = leeLibro(ano);
+        const auto anota = [&] {
+            const Libro despues = leeLibro(ano);
+            QSet<QString> claves;
+            for (auto it = antes.begin(); it != antes.end(); ++it)
+                claves.insert(it.key());
+            for (auto it = despues.begin(); it != despues.end(); ++it)
+                claves.insert(it.key());
+            for (const QString &k : claves)
+                if (!antes.contains(k) || !despues.contains(k) || plan(antes[k]) != plan(despues[k])) {
+                    m_escritoEn.insert({k, ano});
+                    if (!antes.contains(k))
+                        m_tecleado.insert(k, orden(desde));
+                }
+        };
+        for (int intento = 0; intento < 50; ++intento) {
+            const int n = int(m_azar.bounded(100));
+            QString texto;
+            if (n < 14)
+                texto = prestamoNuevo();
+            else if (n < 22)
+                texto = cambiaPrestamo();
+            else if (n < 27)
+                texto = eliminaPrestamo();
+            else if (n < 33)
+                texto = mueveCuota();
+            else if (n < 47)
+                texto = finiquito();
+            else if (n < 53)
+                texto = borraFiniquito();
+            else if (n < 60)
+                texto = reingreso();
+            else if (n < 78)
+                texto = cierra();
+            else if (n < 85)
+                texto = reabre();
+            else if (n < 93)
+                texto = vuelve();
+            else
+                texto = ficha();
+            if (!texto.isEmpty()) {
+                anota();
+                m_pasos << QStringLiteral("%1. [%2] %3").arg(m_pasos.size() + 1).arg(mes, texto);
+                return;
+            }
+        }
+        m_pasos << QStringLiteral("%1. (ningún paso posible)").arg(m_pasos.size() + 1);
+    }
+
+    QString historia() const
+    {
+        return QStringLiteral("semilla %1 (NOMARIX_SEMILLA=%1 la repite):\n").arg(m_semilla) + m_pasos.join(QLatin1Char('\n'));
+    }
+
+    // The laws, read off what the program stores and computes now; each
+    // broken one in words, empty when all hold.
+    QStringList revisa();
+
+private:
+    quint32 m_semilla;
+    QRandomGenerator m_azar;
+    QStringList m_pasos;
+    // Loans whose plan a step taken in a year's month changed in that
+    // year's ledger (a loan typed, changed, moved or deleted, an
+    // instalment a closing moved on, the employment a hire date's
+    // correction carried): (key, year). Marks alone are not a change.
+    QSet<QPair<QString, int>> m_escritoEn;
+    // The month a loan number was last typed in: a number freed by a
+    // deletion is given again, and what the months before deducted under it
+    // was the deleted loan's (a settlement never holds a deleted loan's:
+    // that deletion is refused).
+    QHash<QString, int> m_tecleado;
+    // The hire date of the record a standing settlement ended, as its save found it.
+    QHash<QString, QDate> m_ingresoFiniquitado;
+    // Laws a step broke as it was taken.
+    QStringList m_fallasDelPaso;
+
+    int elige(qsizetype n) { return int(m_azar.bounded(quint32(n))); }
+    const Trabajador &trabajador() { return Trabajadores[elige(Trabajadores.size())]; }
+    bool reabierto() const { return HayMesReabierto(); }
+    RPeriodo presente() const
+    {
+        return reabierto() ? RPeriodo::de(estado::AnoRetorno, estado::MesRetorno) : estado::Periodo;
+    }
+    QDate diaDelMes()
+    {
+        const QDate primero(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        switch (elige(4)) {
+        case 0: return primero.addDays(primero.daysInMonth() - 1);
+        case 1: return primero.addDays(14);
+        case 2: return primero;
+        default: return primero.addDays(elige(primero.daysInMonth()));
+        }
+    }
+
+    static QString resultado(const std::function<void()> &f)
+    {
+        try {
+            f();
+            return QStringLiteral("hecho");
+        } catch (const db::ErrorBaseDatos &e) {
+            return QStringLiteral("rechazado: ") + e.texto.simplified();
+        } catch (const std::invalid_argument &e) {
+            return QStringLiteral("rechazado: ") + QString::fromUtf8(e.what());
+        } catch (const cierre::ErrorCierre &e) {
+            return QStringLiteral("rechazado: ") + e.texto.simplified();
+        } catch (const nomina::ErrorCalculoPago &e) {
+            return QStringLiteral("rechazado: ") + e.texto.simplified();
+        }
+    }
+
+    // His record in the working month: hire and retirement dates; false when not there.
+    static bool registro(const QString &rut, QDate &ingreso, QDate &retiro)
+    {
+        db::Consulta q(CarpetaMes(), QStringLiteral("select PER_FECING, PER_FECRET from personal where PER_NUMRUT = :r"));
+        q.param(QStringLiteral("r"), rut).abre();
+        if (q.eof())
+            return false;
+        ingreso = QDate::fromString(q.texto(QStringLiteral("PER_FECING")).left(10), Qt::ISODate);
+        retiro = QDate::fromString(q.texto(QStringLiteral("PER_FECRET")).left(10), Qt::ISODate);
+        return true;
+    }
+
+    QList<PrestamoLeido> prestamosDelAno() const
+    {
+        const Libro l = leeLibro(estado::Periodo.AnoNum);
+        QList<PrestamoLeido> r;
+        for (const PrestamoLeido &p : l)
+            if (p.numero > 0)
+                r << p;
+        return r;
+    }
+
+    // Every settlement stored, by RUT and date.
+    static QList<finiquitos::Finiquito> finiquitos()
+    {
+        QList<finiquitos::Finiquito> r;
+        if (!db::existeTabla(CarpetaEmpresa(), QStringLiteral("finiqui")))
+            return r;
+        db::Consulta q(CarpetaEmpresa(), QStringLiteral("select FIN_NUMRUT, FIN_FECFIN from finiqui order by FIN_FECFIN"));
+        QList<QPair<QString, QDate>> claves;
+        for (q.abre(); !q.eof(); q.siguiente())
+            claves << qMakePair(q.texto(QStringLiteral("FIN_NUMRUT")).trimmed(),
+                                QDate::fromString(q.texto(QStringLiteral("FIN_FECFIN")).left(10), Qt::ISODate));
+        for (const auto &c : claves)
+            if (const auto f = finiquitos::LeeFiniquito(c.first, c.second))
+                r << *f;
+        return r;
+    }
+
+    QString prestamoNuevo()
+    {
+        const Trabajador &t = trabajador();
+        const long long montos[] = {30000, 60000, 90000, 120000};
+        DatosPrestamo d = prueba_cierre::prestamoDesde(t.rut, montos[elige(4)], 1 + elige(4), 1, 2000);
+        d.nombre = t.paterno + QStringLiteral(" SOTO ") + t.nombre;
+        const RPeriodo desde = deOrden(orden(estado::Periodo) + elige(3));
+        d.mesDesde = desde.MesNum;
+        d.anoDesde = desde.AnoNum;
+        d.fecha = diaDelMes();
+        const QList<finiquitos::Finiquito> antes = finiquitos();
+        int numero = 0;
+        const QString r = resultado([&] { numero = GuardaPrestamo(CarpetaPeriodo(), d); });
+        if (numero > 0) {
+            // The employment it is recorded in must not be one a standing settlement ended.
+            const Prestamo p = LeePrestamo(CarpetaPeriodo(), t.rut, numero);
+            for (const finiquitos::Finiquito &f : antes)
+                if (f.rut == t.rut && p.PRE_INGRESO.isValid() && f.fecha >= p.PRE_INGRESO)
+                    m_fallasDelPaso << QStringLiteral("el préstamo %1 de %2, escrito tras su finiquito del %3, quedó del empleo "
+                                                      "que ese finiquito terminó (ingreso %4)")
+                                           .arg(numero).arg(t.rut, textoFecha(f.fecha), textoFecha(p.PRE_INGRESO));
+        }
+        return QStringLiteral("préstamo de %1: %2 en %3 desde %4, fecha %5 -> %6 %7")
+            .arg(t.paterno).arg(d.monto).arg(d.cuotas).arg(textoMes(desde), textoFecha(d.fecha), r,
+                                                           numero > 0 ? QStringLiteral("(nº %1)").arg(numero) : QString());
+    }
+
+    QString cambiaPrestamo()
+    {
+        const QList<PrestamoLeido> l = prestamosDelAno();
+        if (l.isEmpty())
+            return {};
+        const PrestamoLeido &x = l[elige(l.size())];
+        const Prestamo p = LeePrestamo(CarpetaPeriodo(), x.rut, x.numero);
+        int mes = 0, ano = 0;
+        if (!LeePeriodoPrestamo(p.PRE_DESDE, mes, ano))
+            return {};
+        DatosPrestamo d = prueba_cierre::prestamoDesde(x.rut, p.PRE_MONTO + 30000 * (elige(5) - 2), 1 + elige(4), mes, ano);
+        if (d.monto <= 0)
+            d.monto = 30000;
+        d.numero = x.numero;
+        d.fecha = p.PRE_FECHA;
+        d.glosa = p.PRE_GLOSA;
+        d.nombreCorto = p.PRE_NOMBRE;
+        d.leida = p.leida;
+        const QString r = resultado([&] { GuardaPrestamo(CarpetaPeriodo(), d); });
+        return QStringLiteral("modifica el préstamo %1 de %2: %3 en %4 -> %5").arg(x.numero).arg(x.rut).arg(d.monto).arg(d.cuotas).arg(r);
+    }
+
+    QString eliminaPrestamo()
+    {
+        const QList<PrestamoLeido> l = prestamosDelAno();
+        if (l.isEmpty())
+            return {};
+        const PrestamoLeido &x = l[elige(l.size())];
+        const QString r = resultado([&] { EliminaPrestamo(CarpetaPeriodo(), x.rut, x.numero); });
+        return QStringLiteral("elimina el préstamo %1 de %2 -> %3").arg(x.numero).arg(x.rut, r);
+    }
+
+    QString mueveCuota()
+    {
+        QList<QPair<PrestamoLeido, Cuota>> abiertas;
+        for (const PrestamoLeido &p : prestamosDelAno())
+            for (const Cuota &c : p.detalle)
+                if (c.pagado != QLatin1String("SI"))
+                    abiertas << qMakePair(p, c);
+        if (abiertas.isEmpty())
+            return {};
+        const qsizetype elegida = elige(int(abiertas.size()));
+        const PrestamoLeido p = abiertas[elegida].first;
+        const Cuota c = abiertas[elegida].second;
+        const QString a = textoMes(deOrden(orden(estado::Periodo) + elige(4)));
+        bool encontrada = true;
+        const QString r = resultado([&] { encontrada = ModificaCuotaPrestamo(CarpetaPeriodo(), p.rut, p.numero, c.cuota, a, c.monto); });
+        return QStringLiteral("mueve la cuota %1 del préstamo %2 de %3 a %4 -> %5")
+            .arg(c.cuota).arg(p.numero).arg(p.rut, a, encontrada ? r : QStringLiteral("no está"));
+    }
+
+    // «Finiquitos → Agregar»: the worker and his retirement date, the date
+    // the record holds replacing the one typed; a settlement already there
+    // is saved again as the list's «Modificar» does.
+    QString finiquito()
+    {
+        const Trabajador &t = trabajador();
+        QDate ingreso, retiro;
+        if (!registro(t.rut, ingreso, retiro))
+            return {};
+        const QDate tecleada = retiro.isValid() ? retiro : diaDelMes();
+        QString r;
+        QDate fecha = tecleada;
+        if (const auto leido = finiquitos::LeeFiniquito(t.rut, tecleada)) {
+            finiquitos::Finiquito f = *leido;
+            r = QStringLiteral("guardado otra vez -> ") + resultado([&] { finiquitos::GuardaFiniquito(f); });
+        } else {
+            const finiquitos::EleccionEmpleado e = finiquitos::EligeEmpleado(t.rut, tecleada);
+            fecha = e.fecha;
+            if (e.resultado != finiquitos::EleccionEmpleado::Elegido) {
+                r = QStringLiteral("rechazado: ") + (e.mensaje.isEmpty() ? QStringLiteral("sin empleado") : e.mensaje.simplified());
+            } else {
+                finiquitos::Finiquito f;
+                f.rut = t.rut;
+                f.nombre = t.paterno + QStringLiteral(" SOTO ") + t.nombre;
+                f.fecha = e.fecha;
+                f.fechaContrato = e.fechaIngreso;
+                f.causa = QStringLiteral("RENUNCIA");
+                f.articulo = QStringLiteral("159");
+                f.prestamo = e.prestamo.saldo;
+                f.cuotas = e.prestamo.cuotas;
+                f.leida = FilaLeida::ninguna();
+                if (const auto error = finiquitos::ValidaFiniquito(f))
+                    r = QStringLiteral("rechazado: ") + error->mensaje;
+                else
+                    r = resultado([&] { finiquitos::GuardaFiniquito(f); });
+                if (r == QLatin1String("hecho"))
+                    m_ingresoFiniquitado.insert(t.rut + QLatin1Char('@') + textoFecha(e.fecha), e.fechaIngreso);
+            }
+        }
+        return QStringLiteral("finiquito de %1 al %2 -> %3").arg(t.paterno, textoFecha(fecha), r);
+    }
+
+    QString borraFiniquito()
+    {
+        const QList<finiquitos::Finiquito> l =
+            finiquitos::FiniquitosDelMes(finiquitos::ColumnaOrden::Finiquito, finiquitos::Direccion::Asc);
+        if (l.isEmpty())
+            return {};
+        const finiquitos::Finiquito &f = l[elige(l.size())];
+        const QString r = resultado([&] { finiquitos::EliminaFiniquito(f.rut, f.fecha); });
+        if (r == QLatin1String("hecho"))
+            m_ingresoFiniquitado.remove(f.rut.trimmed() + QLatin1Char('@') + textoFecha(f.fecha));
+        return QStringLiteral("elimina el finiquito de %1 del %2 -> %3").arg(f.rut.trimmed(), textoFecha(f.fecha), r);
+    }
+
+    QString grabaFicha(const Trabajador &t, const QDate &ingreso, const QDate &retiro)
+    {
+        const personal::ResultadoGrabacion g = prueba_cierre::empleadoEnEditor(
+            t.rut, t.paterno, t.nombre, textoFecha(ingreso), retiro.isValid() ? textoFecha(retiro) : QString(),
+            QStringLiteral("300.000"));
+        if (!g.grabado)
+            return QStringLiteral("rechazado: ") + g.mensaje.simplified();
+        return g.falloPosteriores.isEmpty() ? QStringLiteral("hecho") : QStringLiteral("hecho; ") + g.falloPosteriores.simplified();
+    }
+
+    // «Personal → Modificar» of a retired worker: hired again, his retirement cleared.
+    QString reingreso()
+    {
+        const Trabajador &t = trabajador();
+        QDate ingreso, retiro;
+        if (!registro(t.rut, ingreso, retiro) || !retiro.isValid())
+            return {};
+        const QDate primero(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        const QDate ultimo = primero.addDays(primero.daysInMonth() - 1);
+        QDate nuevo = retiro < primero ? primero.addDays(elige(primero.daysInMonth())) : retiro.addDays(elige(3));
+        if (nuevo > ultimo)
+            nuevo = ultimo;
+        return QStringLiteral("reingreso de %1 el %2 -> %3").arg(t.paterno, textoFecha(nuevo), grabaFicha(t, nuevo, QDate()));
+    }
+
+    // «Personal → Modificar»: the hire date typed again, the retirement date as it is.
+    QString ficha()
+    {
+        const Trabajador &t = trabajador();
+        QDate ingreso, retiro;
+        if (!registro(t.rut, ingreso, retiro))
+            return {};
+        QDate nuevo;
+        switch (elige(3)) {
+        case 0: nuevo = QDate(2000, 1, 1); break;
+        case 1: nuevo = diaDelMes(); break;
+        default: nuevo = retiro.isValid() ? retiro : diaDelMes(); break;
+        }
+        return QStringLiteral("ficha de %1: ingreso %2 -> %3").arg(t.paterno, textoFecha(nuevo), grabaFicha(t, nuevo, retiro));
+    }
+
+    QString cierra()
+    {
+        if (reabierto() || orden(estado::Periodo) > orden(UltimoCierre))
+            return {};
+        const RPeriodo mes = estado::Periodo;
+        const QString r = resultado([&] { estado::Periodo = cierre::EjecutaCierreMes(Codigo, estado::Periodo); });
+        return QStringLiteral("cierra %1 -> %2").arg(textoMes(mes), r);
+    }
+
+    // «Modificar Meses Anteriores»: a closed month of the working year or the one before.
+    QString reabre()
+    {
+        if (reabierto())
+            return {};
+        QList<RPeriodo> cerrados;
+        for (int n = orden(Inicio); n < orden(estado::Periodo); ++n)
+            if (deOrden(n).AnoNum >= estado::Periodo.AnoNum - 1 && MesCerrado(deOrden(n).AnoNum, deOrden(n).MesNum))
+                cerrados << deOrden(n);
+        if (cerrados.isEmpty())
+            return {};
+        const RPeriodo m = cerrados[elige(cerrados.size())];
+        GuardaMesRetorno();
+        ResultadoReapertura r = ResultadoReapertura::Rechazado;
+        const QString texto = resultado([&] { r = ReabreMes(m.AnoNum, m.MesNum); });
+        if (r == ResultadoReapertura::Reabierto) {
+            estado::Periodo = m;
+        } else {
+            OlvidaMesRetorno();
+        }
+        return QStringLiteral("reabre %1 -> %2").arg(textoMes(m), r == ResultadoReapertura::Reabierto ? texto : QStringLiteral("no reabierto; ") + texto);
+    }
+
+    // «Volver al Mes Actual».
+    QString vuelve()
+    {
+        if (!reabierto())
+            return {};
+        const QString r = resultado([] { VuelveAlMesActual(); });
+        return QStringLiteral("vuelve al mes actual -> %1").arg(r);
+    }
+};
+
+// The loan instalments each month's pay deducts now, read off the pay the
+// closing computes: (rut, numero, monto) per month.
+QList<Toma> descuentosDelMes(const RPeriodo &p)
+{
+    QList<Toma> r;
+    const QDate fin = nomina::FechaTerminoPeriodo(30, p);
+    const nomina::DatosMes datos = nomina::CargaDatosMes(
+        {estado::CarpetaDatos, carpetaEmpresaDe(Codigo), carpetaAno(p.AnoNum), carpetaMesDe(Codigo, p.AnoNum, p.MesNum)}, p, true, true);
+    const QString mes = textoMes(p);
+    for (const nomina::Empleado &e : datos.Empleados) {
+        if (datos.Busca(e.PER_NUMRUT) != &e || !nomina::PagaEnElMes(e, fin))
+            continue;
+        const nomina::PagoEmpleado pago = nomina::CalculaPago(datos, e, fin);
+        // The pay's instalment lines follow the month's instalments in order.
+        QList<const nomina::CuotaPrestamo *> delMes;
+        for (const nomina::CuotaPrestamo &c : e.Cuotas)
+            if (c.DET_FECHA == mes)
+                delMes << &c;
+        int i = 0;
+        for (const nomina::LineaPago &l : pago.Descuentos.Lineas) {
+            if (l.Tipo != nomina::TipoLinea::CuotaPrestamo)
+                continue;
+            const nomina::CuotaPrestamo *c = delMes.value(i++);
+            r << Toma{c ? clave(e.PER_NUMRUT, c->DET_NUMERO) : QStringLiteral("?"), qRound64(l.Monto), QStringLiteral("M:") + mes, p};
+        }
+    }
+    return r;
+}
+
+QStringList Historia::revisa()
+{
+    QStringList fallas = m_fallasDelPaso;
+    m_fallasDelPaso.clear();
+    const RPeriodo hoy = presente();
+    const std::optional<RPeriodo> abierto = reabierto() ? std::optional<RPeriodo>(estado::Periodo) : std::nullopt;
+    const Libro libro = leeLibro(hoy.AnoNum);
+
+    // What each month closed before the reopened one deducts now; those
+    // from it on are closed again by the way back, their marks stand till then.
+    QList<Toma> pagos;
+    QSet<QString> mesesCalculados;
+    for (int n = orden(Inicio); n < orden(hoy); ++n) {
+        const RPeriodo p = deOrden(n);
+        if (abierto && n >= orden(*abierto))
+            break;
+        mesesCalculados.insert(textoMes(p));
+        pagos << descuentosDelMes(p);
+    }
+    QList<Toma> deFiniquitos;
+    const QList<finiquitos::Finiquito> fs = finiquitos();
+    for (const finiquitos::Finiquito &f : fs)
+        for (const finiquitos::CuotaSaldada &c : f.cuotas)
+            deFiniquitos << Toma{clave(f.rut, c.numero), c.monto, QStringLiteral("F:") + f.fecha.toString(Qt::ISODate), {}};
+
+    // The settlement that ends the employment a loan was granted in.
+    const auto fin = [&fs](const PrestamoLeido &p) -> const finiquitos::Finiquito * {
+        for (const finiquitos::Finiquito &f : fs)
+            if (f.rut.trimmed() == p.rut && p.ingreso.isValid() && f.fecha >= p.ingreso)
+                return &f;
+        return nullptr;
+    };
+
+    for (const PrestamoLeido &p : libro) {
+        const QString k = clave(p.rut, p.numero);
+        if (p.numero == 0) {
+            fallas << QStringLiteral("%1: cuotas sin préstamo en %2").arg(p.rut).arg(hoy.AnoNum);
+            continue;
+        }
+        long long deMeses = 0, deFiniq = 0, debe = 0;
+        QList<Toma> pagosDe, finiqDe;
+        const int tecleado = m_tecleado.value(k, orden(Inicio));
+        for (const Toma &t : pagos)
+            if (t.prestamo == k && orden(t.mes) >= tecleado) {
+                pagosDe << t;
+                deMeses += t.monto;
+            }
+        for (const Toma &t : deFiniquitos)
+            if (t.prestamo == k) {
+                finiqDe << t;
+                deFiniq += t.monto;
+            }
+        const finiquitos::Finiquito *termino = fin(p);
+        for (const Toma &t : pagosDe)
+            if (termino && QDate(t.mes.AnoNum, t.mes.MesNum, 1) > termino->fecha)
+                fallas << QStringLiteral("préstamo %1: la paga de %2 (otro empleo) descuenta %3; su empleo terminó con el finiquito del %4")
+                              .arg(k, textoMes(t.mes)).arg(t.monto).arg(textoFecha(termino->fecha));
+        for (const Toma &t : finiqDe)
+            if (!termino || t.quien != QStringLiteral("F:") + termino->fecha.toString(Qt::ISODate))
+                fallas << QStringLiteral("préstamo %1: %2 toma %3, y no es el finiquito que termina su empleo (ingreso %4)")
+                              .arg(k, t.quien).arg(t.monto).arg(textoFecha(p.ingreso));
+        // Each instalment taken once, by whom its mark names.
+        for (const Cuota &c : p.detalle) {
+            const QString quien = c.toma.section(QLatin1Char(':'), 0, 1);
+            if (quien.isEmpty()) {
+                if (c.pagado == QLatin1String("SI"))
+                    fallas << QStringLiteral("préstamo %1: la cuota %2 está pagada sin decir quién la tomó").arg(k, c.cuota);
+                debe += c.monto;
+                if (termino && OrdenPeriodoPrestamo(c.fecha) > orden(RPeriodo::de(termino->fecha.year(), termino->fecha.month())))
+                    fallas << QStringLiteral("préstamo %1: su empleo terminó con el finiquito del %2 y aún debe la cuota %3 (%4, %5), que nadie tomará")
+                                  .arg(k, textoFecha(termino->fecha), c.cuota, c.fecha).arg(c.monto);
+                continue;
+            }
+            QList<Toma> &lista = quien.startsWith(QLatin1Char('M')) ? pagosDe : finiqDe;
+            const bool calculado = quien.startsWith(QLatin1Char('F')) || mesesCalculados.contains(quien.mid(2));
+            if (!calculado) {
+                if (abierto && OrdenPeriodoPrestamo(quien.mid(2)) >= orden(*abierto))
+                    deMeses += c.monto;   // closed again by the way back
+                else
+                    fallas << QStringLiteral("préstamo %1: la cuota %2 la tomó %3, un mes que no se ha cerrado").arg(k, c.cuota, quien);
+                continue;
+            }
+            bool hallada = false;
+            for (qsizetype i = 0; i < lista.size(); ++i)
+                if (lista[i].quien == quien && lista[i].monto == c.monto) {
+                    lista.removeAt(i);
+                    hallada = true;
+                    break;
+                }
+            if (!hallada)
+                fallas << QStringLiteral("préstamo %1: la cuota %2 (%3) dice que la tomó %4, que no la descuenta")
+                              .arg(k, c.cuota).arg(c.monto).arg(quien);
+        }
+        for (const Toma &t : pagosDe + finiqDe)
+            fallas << QStringLiteral("préstamo %1: %2 descuenta %3 que el libro no le da").arg(k, t.quien).arg(t.monto);
+        if (deMeses + deFiniq + debe != p.monto)
+            fallas << QStringLiteral("préstamo %1: pagas %2 + finiquitos %3 + debe %4 = %5, y el préstamo es %6")
+                          .arg(k).arg(deMeses).arg(deFiniq).arg(debe).arg(deMeses + deFiniq + debe).arg(p.monto);
+        if (p.detalle.size() != p.cuotas)
+            fallas << QStringLiteral("préstamo %1: %2 cuotas de %3").arg(k).arg(p.detalle.size()).arg(p.cuotas);
+    }
+
+    // Every year's copy agrees with the next, but for what the next year wrote itself.
+    for (int ano = Inicio.AnoNum; ano < hoy.AnoNum; ++ano) {
+        const Libro a = leeLibro(ano), b = leeLibro(ano + 1);
+        if (b.isEmpty() && !QFileInfo::exists(carpetaAno(ano + 1)))
+            continue;
+        QSet<QString> claves;
+        for (auto it = a.begin(); it != a.end(); ++it)
+            claves.insert(it.key());
+        for (auto it = b.begin(); it != b.end(); ++it)
+            claves.insert(it.key());
+        for (const QString &k : claves) {
+            if (m_escritoEn.contains({k, ano + 1}))
+                continue;
+            if (!a.contains(k) || !b.contains(k)) {
+                fallas << QStringLiteral("préstamo %1: está en %2 y no en %3").arg(k).arg(a.contains(k) ? ano : ano + 1).arg(a.contains(k) ? ano + 1 : ano);
+                continue;
+            }
+            const PrestamoLeido &x = a[k], &y = b[k];
+            bool igual = x.monto == y.monto && x.cuotas == y.cuotas && x.detalle.size() == y.detalle.size();
+            for (qsizetype i = 0; igual && i < x.detalle.size(); ++i) {
+                const Cuota &c = x.detalle[i], &d = y.detalle[i];
+                const QString tc = c.toma.section(QLatin1Char(':'), 0, 1), td = d.toma.section(QLatin1Char(':'), 0, 1);
+                // What the next year's months or settlements took there.
+                const bool delSiguiente = tc.isEmpty()
+                    && ((td.startsWith(QLatin1String("M:")) && td.endsWith(QString::number(ano + 1)))
+                        || (td.startsWith(QLatin1String("F:")) && td.mid(2, 4) == QString::number(ano + 1)));
+                igual = c.cuota == d.cuota && c.fecha == d.fecha && c.monto == d.monto && (tc == td || delSiguiente);
+            }
+            if (!igual) {
+                const auto texto = [](const PrestamoLeido &p) {
+                    QStringList r{QStringLiteral("%1 en %2:").arg(p.monto).arg(p.cuotas)};
+                    for (const Cuota &c : p.detalle)
+                        r << QStringLiteral("%1 %2 %3 %4").arg(c.cuota, c.fecha).arg(c.monto).arg(c.toma.isEmpty() ? QStringLiteral("-") : c.toma);
+                    return r.join(QLatin1Char(' '));
+                };
+                fallas << QStringLiteral("préstamo %1: %2 dice %3; %4 dice %5").arg(k).arg(ano).arg(texto(x)).arg(ano + 1).arg(texto(y));
+            }
+        }
+    }
+
+    // During a reopening, the later year named as having changed a loan only when it did.
+    if (abierto && abierto->AnoNum < hoy.AnoNum) {
+        QHash<QString, QString> claves;   // PrestamoClave -> ours
+        for (int a = abierto->AnoNum; a <= hoy.AnoNum; ++a)
+            for (const PrestamoLeido &p : leeLibro(a))
+                claves.insert(PrestamoClave(p.rut, p.numero), clave(p.rut, p.numero));
+        const QHash<QString, PrestamoEnOtroAno> otros = PrestamosCambiadosEnOtroAno(CarpetaPeriodo());
+        for (auto it = otros.begin(); it != otros.end(); ++it) {
+            bool escrito = false;
+            for (int a = abierto->AnoNum + 1; a <= hoy.AnoNum; ++a)
+                escrito = escrito || m_escritoEn.contains({claves.value(it.key()), a});
+            if (!escrito && !it->estado.startsWith(QLatin1String("Con cuotas pagadas")))
+                fallas << QStringLiteral("la lista dice «%1» del préstamo %2, que ese año no tocó").arg(it->estado, claves.value(it.key(), it.key()));
+        }
+    }
+
+    // A settlement of the working month stores its month's final pay.
+    for (const finiquitos::Finiquito &f : fs) {
+        if (f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum || f.porGuardar)
+            continue;
+        long long calculado = 0;
+        try {
+            calculado = finiquitos::LiquidoFinalFiniquito(f.rut, f.fecha);
+        } catch (const std::exception &) {
+            continue;
+        }
+        if (calculado != f.liquidoSueldo)
+            fallas << QStringLiteral("el finiquito de %1 del %2 guarda un líquido de %3; el mes le calcula %4, y no se pide guardarlo otra vez")
+                          .arg(f.rut.trimmed(), textoFecha(f.fecha)).arg(f.liquidoSueldo).arg(calculado);
+        // The record it ended keeps its hire date (a hire after it is another employment).
+        QDate ingreso, retiro;
+        const auto guardado = m_ingresoFiniquitado.constFind(f.rut.trimmed() + QLatin1Char('@') + textoFecha(f.fecha));
+        if (guardado != m_ingresoFiniquitado.cend() && registro(f.rut.trimmed(), ingreso, retiro) && ingreso != *guardado
+            && ingreso <= f.fecha)
+            fallas << QStringLiteral("la ficha de %1, terminada por el finiquito del %2, pasó de ingreso %3 a %4")
+                          .arg(f.rut.trimmed(), textoFecha(f.fecha), textoFecha(*guardado), textoFecha(ingreso));
+    }
+    return fallas;
+}
+
+} // namespace
+
+class TestHistoriasPrestamos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void historias();
+};
+
+// Each history starts from a fresh company in November 2025: four workers
+// of 300,000 a month hired on 01/01/2000, nothing else.
+void TestHistoriasPrestamos::historias()
+{
+    bool sola = false;
+    const quint32 semillaSola = qEnvironmentVariable("NOMARIX_SEMILLA").toUInt(&sola);
+    const int total = sola ? 1 : qEnvironmentVariableIsSet("NOMARIX_HISTORIAS") ? qMax(1, qEnvironmentVariableIntValue("NOMARIX_HISTORIAS")) : 2;
+    const int pasos = qEnvironmentVariableIsSet("NOMARIX_PASOS") ? qMax(1, qEnvironmentVariableIntValue("NOMARIX_PASOS")) : 40;
+    // Every history runs to its first broken law; all that broke one are told.
+    QStringList rotas;
+    for (int i = 0; i < total; ++i) {
+        const quint32 semilla = sola ? semillaSola : quint32(i + 1);
+        EntornoPrueba e;
+        QList<QVariantMap> personal;
+        for (const Trabajador &t : Trabajadores)
+            personal << prueba_cierre::empleado(t.rut, t.paterno, t.nombre);
+        prueba_cierre::creaEmpresa(e, Inicio.AnoNum, Inicio.MesNum, personal);
+        estado::AnoRetorno = 0;
+        estado::MesRetorno = 0;
+        Historia h(semilla);
+        for (int n = 0; n < pasos; ++n) {
+            h.paso();
+            const QStringList fallas = h.revisa();
+            if (!fallas.isEmpty()) {
+                rotas << fallas.join(QLatin1Char('\n')) + QLatin1Char('\n') + h.historia();
+                qWarning("%s\n", qPrintable(rotas.last()));
+                break;
+            }
+        }
+        estado::AnoRetorno = 0;
+        estado::MesRetorno = 0;
+        db::cierraConexiones();
+    }
+    if (!rotas.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1 de %2 historias rompen una ley:\n\n").arg(rotas.size()).arg(total)
+                         + rotas.join(QStringLiteral("\n\n"))));
+}
+
+QTEST_GUILESS_MAIN(TestHistoriasPrestamos)
+#include "test_historias_prestamos.moc"
