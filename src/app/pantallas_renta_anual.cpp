@@ -7,6 +7,7 @@
 #include "core/mensajes.h"
 #include "masterdata/ui/dialogo_modal.h"
 #include "platform/db/consulta.h"
+#include "platform/widgets/cursor_espera.h"
 
 void RegistraPantallasRentaAnual()
 {
@@ -22,7 +23,11 @@ void RegistraPantallasRentaAnual()
     });
     r.registra(QStringLiteral("TFrmCertif1887"), [](QWidget *padre, const PeticionPantalla &p) {
         try {
-            reporte::DocumentoPreparado doc = f1887::ReporteFormulario1887();
+            // Seconds for a large company: the wait cursor says it is working.
+            reporte::DocumentoPreparado doc = [] {
+                const CursorEspera espera;
+                return f1887::ReporteFormulario1887();
+            }();
             if (doc.cantidadPaginas() == 0) {
                 // A new year has none until its first closing: the clerk
                 // who came for last year's is told where it is.
