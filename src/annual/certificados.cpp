@@ -295,7 +295,16 @@ reporte::DocumentoPreparado disponeCertificados(const FilaCertificado *desde, co
             tot.fill(0);
             totActualizado.fill(0);
             QString parrafo;
-            const QStringList valores{emp.NombreEmpresa, RutConGuion(emp.RutEmpresa), f.nombre, f.rut, ano};
+            // A certificate names the worker as his latest month does: a
+            // month closed again writes that month's name on its row.
+            QString nombre;
+            int mesNombre = 0;
+            for (const FilaCertificado *g = k; g != hasta && g->certi == f.certi; ++g)
+                if (!g->nombre.trimmed().isEmpty() && (nombre.isEmpty() || g->mes >= mesNombre)) {
+                    nombre = g->nombre;
+                    mesNombre = g->mes;
+                }
+            const QStringList valores{emp.NombreEmpresa, RutConGuion(emp.RutEmpresa), nombre, f.rut, ano};
             int v = 0;
             for (int c = 0; c < plantilla.size(); ++c) {
                 if (plantilla[c] == QLatin1Char('%') && c + 1 < plantilla.size()
@@ -388,12 +397,22 @@ MontosActualizados ActualizaMontos(double s, double d, double i, double e, doubl
 Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
 {
     Busqueda b;
-    QSet<QString> ruts;
+    // Each RUT keeps the place of the month that first lists him (the order
+    // numbers the certificates) and the name of the latest month that does:
+    // a name corrected during the year is certified as corrected.
+    QHash<QString, std::pair<qsizetype, qsizetype>> lugar;   // item, entry of todos (-1: none)
     const RPeriodo p = estado::Periodo;
-    const auto agrega = [&](const QString &rut, const QString &nombre, bool enLista) {
-        if (ruts.contains(rut))
+    const auto agrega = [&](const QString &rut, const QString &nombre, bool enLista, bool renombra) {
+        const auto hay = lugar.constFind(rut);
+        if (hay != lugar.cend()) {
+            if (renombra) {
+                b.items[hay->first] = rut + QStringLiteral("    ") + nombre;
+                if (hay->second >= 0)
+                    b.todos[size_t(hay->second)].nombre = nombre;
+            }
             return;
-        ruts.insert(rut);
+        }
+        lugar.insert(rut, {b.items.size(), enLista ? qsizetype(b.todos.size()) : -1});
         b.items << rut + QStringLiteral("    ") + nombre;
         if (enLista)
             b.todos.push_back({rut, nombre});
@@ -415,7 +434,7 @@ Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
                 agrega(q.texto(QStringLiteral("PER_NUMRUT")),
                        q.texto(QStringLiteral("PER_APEPAT")) + QLatin1Char(' ') + q.texto(QStringLiteral("PER_APEMAT"))
                            + QLatin1Char(' ') + q.texto(QStringLiteral("PER_NOMBRE")),
-                       true);
+                       true, true);
         } catch (const db::ErrorBaseDatos &) {
             // Its employees are missing from the list: the clerk is told which month.
             b.mesesIlegibles << NombresMeses().value(m - 1) + QStringLiteral(" de ") + p.Ano;
@@ -429,7 +448,7 @@ Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
         q.param(QStringLiteral("v_vigente"), QString::fromLatin1(vigente));
         q.abre();
         for (; !q.eof(); q.siguiente())
-            agrega(q.texto(QStringLiteral("per_numrut")), q.texto(QStringLiteral("res_nombre")), vigente[0] == 'A');
+            agrega(q.texto(QStringLiteral("per_numrut")), q.texto(QStringLiteral("res_nombre")), vigente[0] == 'A', false);
     }
     std::sort(b.items.begin(), b.items.end(), [](const QString &x, const QString &y) { return db::comparaEspanol(x, y) < 0; });
     return b;

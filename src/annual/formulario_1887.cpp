@@ -8,38 +8,31 @@
 #include "platform/os/escritura_archivo.h"
 #include "platform/report/reporte.h"
 
+#include <algorithm>
+
 namespace f1887 {
 
 namespace {
 
-// The indicators of every month of one worker, from one query.
-QString marcasDe(const QString &anio, const QString &rut)
+// The indicator of one month row: its `MES_COMPLETO` when it has pay or
+// exempt pay, else a blank.
+QChar marcaDeFila(double sueldo, double exenta, const QString &completo)
 {
-    QString r(12, QLatin1Char(' '));
-    QString leidos(12, QLatin1Char('0'));
-    db::Consulta q(anio, QStringLiteral("Select per_numrut, res_nummes, res_sueldo, res_exenta, mes_completo "
-                                        "from resanual where per_numrut = :v_rut order by per_numrut, res_nummes"));
-    q.param(QStringLiteral("v_rut"), rut);
-    q.abre();
-    for (; !q.eof(); q.siguiente()) {
-        bool ok = false;
-        const int m = q.texto(QStringLiteral("res_nummes")).trimmed().toInt(&ok);
-        if (!ok || m < 1 || m > 12 || leidos[m - 1] == QLatin1Char('1'))
-            continue;  // the month's first row decides
-        leidos[m - 1] = QLatin1Char('1');
-        if (q.numero(QStringLiteral("res_sueldo")) != 0 || q.numero(QStringLiteral("res_exenta")) != 0) {
-            const QString c = q.texto(QStringLiteral("mes_completo")).trimmed();
-            if (!c.isEmpty())
-                r[m - 1] = c.at(0);
-        }
-    }
-    return r;
+    const QString c = completo.trimmed();
+    return (sueldo != 0 || exenta != 0) && !c.isEmpty() ? c.at(0) : QLatin1Char(' ');
+}
+
+int numeroMes(const QVariant &v)
+{
+    bool ok = false;
+    const int m = v.toString().trimmed().toInt(&ok);
+    return ok && m >= 1 && m <= 12 ? m : 0;
 }
 
 // Once the certificates stored the year's updated amounts, every month row
-// the pay wrote with an amount must carry its own: one without (all four
-// columns empty) was written after them, and the sums would leave it out.
-// Rows typed in the annual screens are theirs as typed.
+// with an amount must carry its own, whoever wrote it (the pay, or the clerk
+// in the annual screens): one without (any of the four columns empty) was
+// written after them, and the sums would leave it out.
 void exigeActualizados(const QString &anio)
 {
     {
@@ -50,22 +43,28 @@ void exigeActualizados(const QString &anio)
             return;   // before the certificates nothing is updated: zeros
     }
     db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, RES_NOMBRE, RES_NUMMES from resanual "
-                                        "where RES_SA is null and RES_IA is null and RES_IMPOACT is null and EXENTAACT is null "
-                                        "and trim(coalesce(MES_COMPLETO, '')) in ('C', 'P') "
+                                        "where (RES_SA is null or RES_IA is null or RES_IMPOACT is null or EXENTAACT is null) "
                                         "and (coalesce(RES_SUELDO, 0) <> 0 or coalesce(RES_DESCTO, 0) <> 0 "
                                         "or coalesce(RES_IMPUES, 0) <> 0 or coalesce(RES_EXENTA, 0) <> 0) "
                                         "order by PER_NUMRUT, RES_NUMMES"));
     q.abre();
     QStringList quienes;
+    int mas = 0;
     for (; !q.eof(); q.siguiente()) {
-        bool ok = false;
-        const int mes = q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt(&ok);
-        const QString nombreMes = ok && mes >= 1 && mes <= 12 ? NombresMeses().value(mes - 1) : q.texto(QStringLiteral("RES_NUMMES"));
+        // A long list would hide the remedy: the first ones, then how many more.
+        if (quienes.size() == 20) {
+            ++mas;
+            continue;
+        }
+        const int mes = numeroMes(q.campo(QStringLiteral("RES_NUMMES")));
+        const QString nombreMes = mes > 0 ? NombresMeses().value(mes - 1) : q.texto(QStringLiteral("RES_NUMMES"));
         quienes << QStringLiteral("%1 %2 (%3)").arg(q.texto(QStringLiteral("PER_NUMRUT")).trimmed(),
                                                     q.texto(QStringLiteral("RES_NOMBRE")).trimmed(), nombreMes);
     }
     if (quienes.isEmpty())
         return;
+    if (mas > 0)
+        quienes << QStringLiteral("y %1 meses más").arg(mas);
     throw ActualizacionVencida(
         QStringLiteral("Los montos actualizados del año no corresponden a lo registrado después de los certificados de renta: %1 "
                        "no tiene sus montos actualizados.\rEmita de nuevo los certificados de renta de esos trabajadores "
@@ -73,45 +72,90 @@ void exigeActualizados(const QString &anio)
             .arg(quienes.join(QStringLiteral(", "))));
 }
 
+// Twelve blanks, then the indicator of each month's first row.
+QString marcasVacias() { return QString(12, QLatin1Char(' ')); }
+
 } // namespace
 
 std::vector<Grupo> Grupos()
 {
     const QString anio = CarpetaPeriodo();
     exigeActualizados(anio);
-    db::Consulta q(anio, QStringLiteral("select per_numrut, res_nombre, res_certi, sum(res_impoact) as sumimpo, "
-                                        "sum(res_sueldo) as sueldo, sum(res_descto) as descto, "
-                                        "sum(res_impues) as impues, sum(exentaact) as exentaac, "
-                                        "sum(res_sa) as sueldoa, sum(res_ia) as impuesa, sum(res_exenta) as exenta "
-                                        "from resanual where res_sueldo >= :v_cero "
-                                        "group by per_numrut, res_nombre, res_certi"));
-    q.param(QStringLiteral("v_cero"), 0);
+    // The year is read once, by RUT: one line per worker whatever names or
+    // numbers his rows carry (a month closed again writes that month's
+    // name), under the name of his latest month; reading each worker's
+    // months by his own query would read the year once per worker.
+    db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_CERTI, RES_SUELDO, RES_DESCTO, RES_IMPUES, "
+                                        "RES_EXENTA, RES_SA, RES_IA, RES_IMPOACT, EXENTAACT, MES_COMPLETO from resanual "
+                                        "order by PER_NUMRUT, RES_NUMMES, rowid"));
     q.abre();
+    const int cRut = q.indiceCampo(QStringLiteral("PER_NUMRUT")), cNombre = q.indiceCampo(QStringLiteral("RES_NOMBRE")),
+              cMes = q.indiceCampo(QStringLiteral("RES_NUMMES")), cCerti = q.indiceCampo(QStringLiteral("RES_CERTI")),
+              cSueldo = q.indiceCampo(QStringLiteral("RES_SUELDO")), cDescto = q.indiceCampo(QStringLiteral("RES_DESCTO")),
+              cImpues = q.indiceCampo(QStringLiteral("RES_IMPUES")), cExenta = q.indiceCampo(QStringLiteral("RES_EXENTA")),
+              cSa = q.indiceCampo(QStringLiteral("RES_SA")), cIa = q.indiceCampo(QStringLiteral("RES_IA")),
+              cImpoact = q.indiceCampo(QStringLiteral("RES_IMPOACT")), cExentaact = q.indiceCampo(QStringLiteral("EXENTAACT")),
+              cCompleto = q.indiceCampo(QStringLiteral("MES_COMPLETO"));
     std::vector<Grupo> r;
+    Grupo g;
+    bool hay = false, declarado = false;
+    int mesNombre = -1;
+    QString leidos;
+    const auto cierra = [&] {
+        if (hay && declarado)
+            r.push_back(g);
+    };
     for (; !q.eof(); q.siguiente()) {
-        Grupo g;
-        g.rut = q.texto(QStringLiteral("per_numrut"));
-        g.nombre = q.texto(QStringLiteral("res_nombre"));
-        g.certificado = q.entero(QStringLiteral("res_certi"));
-        g.sueldo = q.numero(QStringLiteral("sueldo"));
-        g.descuento = q.numero(QStringLiteral("descto"));
-        g.impuesto = q.numero(QStringLiteral("impues"));
-        g.exenta = q.numero(QStringLiteral("exenta"));
-        g.sumimpo = q.numero(QStringLiteral("sumimpo"));
-        g.sueldoa = q.numero(QStringLiteral("sueldoa"));
-        g.impuestoa = q.numero(QStringLiteral("impuesa"));
-        g.exentaa = q.numero(QStringLiteral("exentaac"));
-        r.push_back(g);
+        const QString rut = q.valor(cRut).toString();
+        if (!hay || rut != g.rut) {
+            cierra();
+            g = Grupo{};
+            g.rut = rut;
+            g.meses = marcasVacias();
+            leidos = QString(12, QLatin1Char('0'));
+            hay = true;
+            declarado = false;
+            mesNombre = -1;
+        }
+        const int mes = numeroMes(q.valor(cMes));
+        const QString nombre = q.valor(cNombre).toString();
+        if (!nombre.trimmed().isEmpty() && mes >= mesNombre) {
+            g.nombre = nombre;
+            mesNombre = mes;
+        }
+        const QVariant sueldo = q.valor(cSueldo);
+        const double exenta = q.valor(cExenta).toDouble();
+        if (mes > 0 && leidos[mes - 1] == QLatin1Char('0')) {
+            leidos[mes - 1] = QLatin1Char('1');   // the month's first row decides
+            g.meses[mes - 1] = marcaDeFila(sueldo.toDouble(), exenta, q.valor(cCompleto).toString());
+        }
+        // Rows with a negative or empty pay take no part in the sums.
+        if (sueldo.isNull() || sueldo.toDouble() < 0)
+            continue;
+        declarado = true;
+        g.certificado = std::max(g.certificado, q.valor(cCerti).toLongLong());
+        g.sueldo += sueldo.toDouble();
+        g.descuento += q.valor(cDescto).toDouble();
+        g.impuesto += q.valor(cImpues).toDouble();
+        g.exenta += exenta;
+        g.sumimpo += q.valor(cImpoact).toDouble();
+        g.sueldoa += q.valor(cSa).toDouble();
+        g.impuestoa += q.valor(cIa).toDouble();
+        g.exentaa += q.valor(cExentaact).toDouble();
     }
-    q.cierra();
-    for (Grupo &g : r)
-        g.meses = marcasDe(anio, g.rut);
+    cierra();
     return r;
 }
 
 QChar MarcaMesF1887(const QString &rut, int mes)
 {
-    return marcasDe(CarpetaPeriodo(), rut).at(mes - 1);
+    db::Consulta q(CarpetaPeriodo(), QStringLiteral("select RES_SUELDO, RES_EXENTA, MES_COMPLETO from resanual "
+                                                    "where PER_NUMRUT = :r and RES_NUMMES = :m order by rowid limit 1"));
+    q.param(QStringLiteral("r"), rut).param(QStringLiteral("m"), QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')));
+    q.abre();
+    return q.eof() ? QLatin1Char(' ')
+                   : marcaDeFila(q.numero(QStringLiteral("RES_SUELDO")), q.numero(QStringLiteral("RES_EXENTA")),
+                                 q.texto(QStringLiteral("MES_COMPLETO")));
 }
 
 reporte::DocumentoPreparado ReporteFormulario1887()

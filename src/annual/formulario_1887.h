@@ -1,7 +1,8 @@
 #pragma once
 // Form 1887 of the working year: the worksheet the clerk transcribes and the
 // fixed-width file for the tax authority, both from the year's `RESANUAL`
-// as the income certificates left it (one line per RUT, name and number).
+// as the income certificates left it (one line per RUT, under the name of
+// his latest month).
 
 #include "annual/renta_anual.h"
 #include "platform/report/documento_preparado.h"
@@ -16,16 +17,18 @@ namespace f1887 {
 using renta_anual::ErrorRentaAnual;
 
 // The year's updated amounts no longer answer for what is recorded: a month
-// the pay wrote after the certificates has none (a closing that could not
-// carry them, or a row added since). Its words name the workers and months
-// and the certificates to produce again; the worksheet and the file refuse
-// rather than print an update that is stale.
+// with amounts written after the certificates has none (a closing or a
+// save in the annual screens that could not carry them, or a row added
+// since). Its words name the workers and months and the certificates to
+// produce again; the worksheet and the file refuse rather than print an
+// update that is stale.
 class ActualizacionVencida : public ErrorRentaAnual {
 public:
     using ErrorRentaAnual::ErrorRentaAnual;
 };
 
-// One group of rows (RUT, name, certificate) whose `RES_SUELDO` is 0 or more.
+// One worker's rows whose `RES_SUELDO` is 0 or more: his RUT, the name of
+// his latest month, the highest certificate number his rows carry.
 struct Grupo {
     QString rut;
     QString nombre;
@@ -34,8 +37,8 @@ struct Grupo {
     double sumimpo = 0, sueldoa = 0, impuestoa = 0, exentaa = 0; // updated
     QString meses;  // twelve indicators, January first
 };
-// Raises ActualizacionVencida once the certificates updated the year and a
-// row the pay wrote with amounts holds no update.
+// In RUT order. Raises ActualizacionVencida once the certificates updated
+// the year and a row with amounts holds no update.
 std::vector<Grupo> Grupos();
 
 // `MarcaMesF1887`: the month's `MES_COMPLETO` when the worker had pay or

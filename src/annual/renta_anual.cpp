@@ -1,5 +1,6 @@
 #include "annual/renta_anual.h"
 
+#include "annual/certificados.h"
 #include "closing/cierre_mes.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
@@ -8,9 +9,11 @@
 #include "payroll/calculo_pago.h"
 #include "payroll/datos_mes.h"
 #include "platform/db/consulta.h"
+#include "platform/os/numero_regional.h"
 #include "platform/report/reporte.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <QHash>
 #include <QSet>
 
@@ -247,23 +250,108 @@ void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, do
                double impuesto, double exenta)
 {
     const QString anio = CarpetaPeriodo();
-    db::Consulta q(anio, QStringLiteral("Update RESANUAL Set %1, RES_SUELDO=:nSueldo,RES_DESCTO=:nDescto,RES_IMPUES=:nImpues,"
-                                        "RES_EXENTA=:nExenta Where PER_NUMRUT=:cRut and RES_NUMMES=:cMes")
-                             .arg(vaciaActualizados(QStringLiteral(":nSueldo"), QStringLiteral(":nDescto"), QStringLiteral(":nImpues"),
-                                                    QStringLiteral(":nExenta"))));
-    q.param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
-        .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta)
-        .param(QStringLiteral("cRut"), rut).param(QStringLiteral("cMes"), mes);
-    q.ejecuta();
-    if (q.filasAfectadas() > 0)
-        return;
-    db::Consulta i(anio, QStringLiteral("Insert Into RESANUAL (PER_NUMRUT,RES_NOMBRE,RES_NUMMES,RES_SUELDO,RES_DESCTO,RES_IMPUES,RES_EXENTA,"
-                                        "RES_CERTI) Values (:cRut,:cNombre,:cMes,:nSueldo,:nDescto,:nImpues,:nExenta,%1)")
-                             .arg(suCertificado(QStringLiteral(":cRut"))));
-    i.param(QStringLiteral("cRut"), rut).param(QStringLiteral("cNombre"), nombre.left(40)).param(QStringLiteral("cMes"), mes)
-        .param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
-        .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta);
-    i.ejecuta();
+    // The factors are looked for in the working month's parameter row, as
+    // the certificates read them; a month folder without its database is
+    // not attached (attaching would create an empty one).
+    const QString carpetaMes = CarpetaMes();
+    const bool conMes = QFileInfo::exists(db::archivoBase(carpetaMes));
+    QList<QPair<QString, QString>> adjuntas;
+    if (conMes)
+        adjuntas.append({QStringLiteral("mesfijos"), carpetaMes});
+    try {
+        db::Transaccion t(anio, adjuntas);
+        struct Fila {
+            qlonglong id;
+            std::array<double, 4> registrados;
+            std::optional<certificados::MontosActualizados> actualizados;
+        };
+        std::vector<Fila> filas;
+        {
+            db::Consulta q(anio, QStringLiteral("select rowid as id, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_SA, RES_IA, "
+                                                "RES_IMPOACT, EXENTAACT from resanual where PER_NUMRUT = :r and RES_NUMMES = :m"));
+            q.param(QStringLiteral("r"), rut).param(QStringLiteral("m"), mes);
+            q.abre();
+            for (; !q.eof(); q.siguiente()) {
+                Fila f{q.entero(QStringLiteral("id")),
+                       {q.numero(QStringLiteral("RES_SUELDO")), q.numero(QStringLiteral("RES_DESCTO")),
+                        q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA"))},
+                       std::nullopt};
+                const QVariant sa = q.campo(QStringLiteral("RES_SA")), ia = q.campo(QStringLiteral("RES_IA")),
+                               io = q.campo(QStringLiteral("RES_IMPOACT")), ex = q.campo(QStringLiteral("EXENTAACT"));
+                if (!sa.isNull() && !ia.isNull() && !io.isNull() && !ex.isNull())
+                    f.actualizados = certificados::MontosActualizados{std::llround(sa.toDouble()), std::llround(ia.toDouble()),
+                                                                      std::llround(io.toDouble()), std::llround(ex.toDouble())};
+                filas.push_back(f);
+            }
+        }
+        const std::array<double, 4> registrados{sueldo, descuento, impuesto, exenta};
+        const QVariant numero = certificadoDe(anio, rut);
+        const bool certificado = !numero.isNull() && numero.toLongLong() != 0;
+        // A row the certificates updated carries its update over the new
+        // amounts, by their factors (the closing's rule); so does a month of
+        // a certified worker that had none, as if it had held zeros then.
+        // Without the factors on hand, or for a worker not yet certified,
+        // the row keeps no update and form 1887 refuses it in words.
+        std::optional<cierre::FactoresDelAno> delAno;
+        const auto factores = [&]() -> const cierre::FactoresDelAno & {
+            if (!delAno) {
+                db::Consulta q(anio);
+                const bool hayFijos = conMes && db::existeTablaEn(q, QStringLiteral("mesfijos"), QStringLiteral("fijos"));
+                delAno = cierre::FactoresCertificados(q, hayFijos ? QStringLiteral("mesfijos.fijos") : QString(),
+                                                      QStringLiteral("main.RESANUAL"));
+            }
+            return *delAno;
+        };
+        const int numMes = mes.trimmed().toInt();
+        const auto arrastre = [&](const std::array<double, 4> &antes, const std::optional<certificados::MontosActualizados> &act) {
+            if (!act && certificado && factores().hayActualizadas)
+                return certificados::ArrastraActualizados({}, registrados, certificados::MontosActualizados{}, numMes,
+                                                          factores().factores);
+            if (!act || antes == registrados)
+                return certificados::Arrastre{};
+            return certificados::ArrastraActualizados(antes, registrados, act, numMes, factores().factores);
+        };
+        const auto enlaza = [](db::Consulta &c, const std::optional<certificados::MontosActualizados> &m) {
+            c.param(QStringLiteral("sa"), m ? QVariant(m->sa) : QVariant()).param(QStringLiteral("ia"), m ? QVariant(m->ia) : QVariant())
+                .param(QStringLiteral("io"), m ? QVariant(m->impoact) : QVariant())
+                .param(QStringLiteral("ex"), m ? QVariant(m->exentaact) : QVariant());
+        };
+        db::Consulta montos(anio, QStringLiteral("Update RESANUAL Set RES_SUELDO=:nSueldo,RES_DESCTO=:nDescto,RES_IMPUES=:nImpues,"
+                                                 "RES_EXENTA=:nExenta Where rowid=:id"));
+        db::Consulta actualiza(anio, QStringLiteral("update RESANUAL set RES_SA = :sa, RES_IA = :ia, RES_IMPOACT = :io, "
+                                                    "EXENTAACT = :ex where rowid = :id"));
+        // Each update is decided before anything is written: the factors
+        // are checked against the year's rows as the certificates left them.
+        std::vector<certificados::Arrastre> arrastres;
+        for (const Fila &f : filas)
+            arrastres.push_back(arrastre(f.registrados, f.actualizados));
+        const certificados::Arrastre nueva = filas.empty() ? arrastre({}, std::nullopt) : certificados::Arrastre{};
+        for (size_t k = 0; k < filas.size(); ++k) {
+            montos.param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
+                .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta)
+                .param(QStringLiteral("id"), filas[k].id);
+            montos.ejecuta();
+            if (!arrastres[k].escribe)
+                continue;
+            enlaza(actualiza, arrastres[k].montos);
+            actualiza.param(QStringLiteral("id"), filas[k].id);
+            actualiza.ejecuta();
+        }
+        if (filas.empty()) {
+            db::Consulta i(anio, QStringLiteral("Insert Into RESANUAL (PER_NUMRUT,RES_NOMBRE,RES_NUMMES,RES_SUELDO,RES_DESCTO,"
+                                                "RES_IMPUES,RES_EXENTA,RES_CERTI,RES_SA,RES_IA,RES_IMPOACT,EXENTAACT) Values "
+                                                "(:cRut,:cNombre,:cMes,:nSueldo,:nDescto,:nImpues,:nExenta,:c,:sa,:ia,:io,:ex)"));
+            i.param(QStringLiteral("cRut"), rut).param(QStringLiteral("cNombre"), nombre.left(40)).param(QStringLiteral("cMes"), mes)
+                .param(QStringLiteral("nSueldo"), sueldo).param(QStringLiteral("nDescto"), descuento)
+                .param(QStringLiteral("nImpues"), impuesto).param(QStringLiteral("nExenta"), exenta)
+                .param(QStringLiteral("c"), numero);
+            enlaza(i, nueva.montos);
+            i.ejecuta();
+        }
+        t.confirma();
+    } catch (const ErrorMontoFueraDeRango &e) {
+        throw db::ErrorBaseDatos(e.texto);
+    }
 }
 
 void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)

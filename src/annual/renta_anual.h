@@ -70,7 +70,11 @@ std::optional<RechazoRut> RevisaRut(const QString &rut, ModoTrabajador modo);
 bool GuardaTrabajador(ModoTrabajador modo, const QString &rut, const QString &nombre);
 
 // "&Aceptar" of the month dialog: updates the worker's month or inserts it
-// with his name.
+// with his name, in one transaction. After the certificates the month
+// carries its updated amounts by their factors (a certified worker's month
+// that had none as if it had held zeros); without factors that give every
+// stored update again, or for a worker not yet certified, it is left
+// without, and form 1887 refuses it in words.
 void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, double sueldo, double descuento,
                double impuesto, double exenta);
 

@@ -476,17 +476,6 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
     return r;
 }
 
-// The factors the year's updated amounts were computed with, when the
-// month's own parameter row holds them: its `F1`..`F12` are taken only if
-// they give again, by the certificates' rule, every updated amount the
-// year's rows store (a row updated in part, or by other factors, and they
-// are not the certificates' factors). Nothing when no row of the year is
-// updated yet either: there is nothing to carry.
-struct FactoresDelAno {
-    bool hayActualizadas = false;
-    std::optional<std::array<double, 12>> factores;
-};
-
 // The four updated columns of the row `q` stands on: all four, or nothing
 // (never updated, or updated in part).
 std::optional<certificados::MontosActualizados> actualizadosDe(const db::Consulta &q)
@@ -499,26 +488,29 @@ std::optional<certificados::MontosActualizados> actualizadosDe(const db::Consult
                                             std::llround(ex.toDouble())};
 }
 
-FactoresDelAno factoresDelAno(db::Consulta &q)
+FactoresDelAno factoresDelAno(db::Consulta &q, const QString &fijos, const QString &anual)
 {
     FactoresDelAno r;
-    std::optional<std::array<double, 12>> f = std::array<double, 12>{};
-    q.sql(QStringLiteral("select * from main.fijos"));
-    q.abre();
-    if (q.eof())
-        f.reset();
-    for (int m = 1; f && m <= 12; ++m) {
-        const QString columna = QStringLiteral("F") + QString::number(m);
-        const std::optional<double> x = q.tieneCampo(columna) ? certificados::LeeFactor(q.texto(columna).trimmed()) : std::nullopt;
-        if (x)
-            (*f)[m - 1] = *x;
-        else
+    std::optional<std::array<double, 12>> f;
+    if (!fijos.isEmpty()) {
+        f = std::array<double, 12>{};
+        q.sql(QStringLiteral("select * from %1").arg(fijos));
+        q.abre();
+        if (q.eof())
             f.reset();
+        for (int m = 1; f && m <= 12; ++m) {
+            const QString columna = QStringLiteral("F") + QString::number(m);
+            const std::optional<double> x = q.tieneCampo(columna) ? certificados::LeeFactor(q.texto(columna).trimmed()) : std::nullopt;
+            if (x)
+                (*f)[m - 1] = *x;
+            else
+                f.reset();
+        }
+        q.cierra();
     }
-    q.cierra();
     q.sql(QStringLiteral("select RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA, RES_SA, RES_IA, RES_IMPOACT, "
-                         "EXENTAACT from anio.RESANUAL where RES_SA is not null or RES_IA is not null "
-                         "or RES_IMPOACT is not null or EXENTAACT is not null"));
+                         "EXENTAACT from %1 where RES_SA is not null or RES_IA is not null "
+                         "or RES_IMPOACT is not null or EXENTAACT is not null").arg(anual));
     q.abre();
     for (; !q.eof(); q.siguiente()) {
         r.hayActualizadas = true;
@@ -602,7 +594,7 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
     FactoresDelAno delAno;
     const bool conNumero = std::any_of(numeros.cbegin(), numeros.cend(), [](const QVariant &n) { return !n.isNull() && n.toLongLong() != 0; });
     if (conNumero || std::any_of(antes.cbegin(), antes.cend(), [](const Antes &a) { return a.actualizados.has_value(); }))
-        delAno = factoresDelAno(q);
+        delAno = factoresDelAno(q, QStringLiteral("main.fijos"), QStringLiteral("anio.RESANUAL"));
     const auto actualiza = sentencia(QStringLiteral("update anio.RESANUAL set RES_SA = ?, RES_IA = ?, RES_IMPOACT = ?, "
                                                     "EXENTAACT = ? where rowid = ?"));
     const auto enlazaActualizados = [](db::Sentencia &s, int desde, const std::optional<certificados::MontosActualizados> &a) {
@@ -1141,6 +1133,11 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
 }
 
 } // namespace
+
+FactoresDelAno FactoresCertificados(db::Consulta &q, const QString &fijos, const QString &anual)
+{
+    return factoresDelAno(q, fijos, anual);
+}
 
 RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p)
 {

@@ -21,12 +21,15 @@
 #include "core/estado.h"
 
 #include <QDate>
+#include <array>
+#include <optional>
 #include <QString>
 #include <vector>
 #include <functional>
 #include <stdexcept>
 
 namespace nomina { struct PagoEmpleado; }
+namespace db { class Consulta; }
 
 namespace cierre {
 
@@ -172,6 +175,21 @@ struct RegistroAnual {
     QString completo;
 };
 RegistroAnual MontosRegistroAnual(const nomina::PagoEmpleado &pago);
+
+// The factors the year's updated amounts were computed with, when a month's
+// parameter row holds them: its `F1`..`F12` are taken only if they give
+// again, by the certificates' rule, every updated amount the year's rows
+// store (a row updated in part, or by other factors, and they are not the
+// certificates' factors). `hayActualizadas`: some row of the year is
+// updated; nothing to carry otherwise. Read through `q`'s connection (inside
+// its transaction when one is open), `fijos` and `anual` the tables as it
+// reaches them ("main.fijos", "anio.RESANUAL"); `fijos` empty when no
+// parameter row is on hand.
+struct FactoresDelAno {
+    bool hayActualizadas = false;
+    std::optional<std::array<double, 12>> factores;
+};
+FactoresDelAno FactoresCertificados(db::Consulta &q, const QString &fijos, const QString &anual);
 
 // `MesSiguiente`: December is followed by January of the next year.
 RPeriodo MesSiguiente(const RPeriodo &periodo);

@@ -113,6 +113,8 @@ private slots:
     void revisaRut_data();
     void revisaRut();
     void guardaTrabajadorYMes();
+    void mesTecleadoTrasCertificados_data();
+    void mesTecleadoTrasCertificados();
     void detalleMeses();
     void montosActualizados_data();
     void montosActualizados();
@@ -313,6 +315,89 @@ void TestRentaAnual::guardaTrabajadorYMes()
     QCOMPARE(texto("select count(*) || '|' || sum(res_sueldo) from resanual where per_numrut = '01234567-4'"), QString("13|300"));
 }
 
+// ROJAS typed by hand: March 500,000 / 90,000 / tax 1,000, every other
+// month 0; certificates with F3 = 1.03 and F5 = 1.041 (the rest 1): March
+// updated net (500,000 - 90,000) x 1.03 = 422,300, tax 1,030, taxable
+// 515,000. A month saved after them carries its update by the same factors:
+//   corrected March 520,000: net 430,000 x 1.03 = 442,900, taxable 535,600;
+//   May typed 500,000 / 80,000 / 1,000: net 420,000 x 1.041 = 437,220, tax
+//     1,041, taxable 520,500; the year 859,520 / 2,071 / 1,035,500;
+//   July without its row, typed 100,000 / 10,000: net 90,000 x 1 added,
+//     512,300 / 1,030 / 615,000.
+// A worker typed after the certificates, and a month saved once March's
+// factor no longer gives what the certificates stored, have no update:
+// the worksheet and the file refuse, naming him, the month and the
+// certificates to produce again.
+void TestRentaAnual::mesTecleadoTrasCertificados_data()
+{
+    QTest::addColumn<QString>("paso");
+    QTest::addColumn<QString>("actualizado");   // net|tax|taxable of the year, or the refusal's words
+    QTest::addColumn<QByteArray>("linea");
+    const auto linea = [](const char *neto, const char *impuesto) {
+        return QByteArray("012345674") + neto + impuesto + "000000000000" "000000000000" "000000000000" "            " "0000001" "\r\n";
+    };
+    QTest::newRow("marzo corregido") << "marzo" << "442900|1030|535600" << linea("000000442900", "000000001030");
+    QTest::newRow("mayo tecleado") << "mayo" << "859520|2071|1035500" << linea("000000859520", "000000002071");
+    QTest::newRow("julio sin fila") << "julio" << "512300|1030|615000" << linea("000000512300", "000000001030");
+    QTest::newRow("trabajador sin certificado") << "nuevo" << "00000002-7 ARAYA BETO (Abril)" << QByteArray();
+    QTest::newRow("factor cambiado") << "factor" << "01234567-4 ROJAS LUIS (Marzo)" << QByteArray();
+}
+
+void TestRentaAnual::mesTecleadoTrasCertificados()
+{
+    QFETCH(QString, paso);
+    QFETCH(QString, actualizado);
+    QFETCH(QByteArray, linea);
+    AnoSimple a;
+    const QString rojas = "01234567-4";
+    db::Consulta u(a.emp.mes, "update fijos set F1 = '1', F2 = '1', F3 = '1.03', F4 = '1', F5 = '1.041', F6 = '1', F7 = '1', "
+                              "F8 = '1', F9 = '1', F10 = '1', F11 = '1', F12 = '1'");
+    u.ejecuta();
+    QVERIFY(renta_anual::GuardaTrabajador(renta_anual::ModoTrabajador::Insert, rojas, "ROJAS LUIS"));
+    renta_anual::GuardaMes(rojas, "ROJAS LUIS", "03", 500000, 90000, 1000, 0);
+    certificados::TodosLosCertificados({{rojas, "ROJAS LUIS"}}, certificados::LeeFactores());
+    const auto delAno = [] {
+        return texto("select sum(res_sa) || '|' || sum(res_ia) || '|' || sum(res_impoact) from resanual "
+                     "where per_numrut = '01234567-4'");
+    };
+    QCOMPARE(delAno(), QString("422300|1030|515000"));
+
+    if (paso == "marzo") {
+        renta_anual::GuardaMes(rojas, "ROJAS LUIS", "03", 520000, 90000, 1000, 0);
+    } else if (paso == "mayo") {
+        renta_anual::GuardaMes(rojas, "ROJAS LUIS", "05", 500000, 80000, 1000, 0);
+    } else if (paso == "julio") {
+        renta_anual::EliminaMes(rojas, "07");
+        renta_anual::GuardaMes(rojas, "ROJAS LUIS", "07", 100000, 10000, 0, 0);
+    } else if (paso == "nuevo") {
+        QVERIFY(renta_anual::GuardaTrabajador(renta_anual::ModoTrabajador::Insert, RutB, "ARAYA BETO"));
+        renta_anual::GuardaMes(RutB, "ARAYA BETO", "04", 300000, 50000, 0, 0);
+    } else {
+        db::Consulta f(a.emp.mes, "update fijos set F3 = '1.05'");
+        f.ejecuta();
+        renta_anual::GuardaMes(rojas, "ROJAS LUIS", "03", 520000, 90000, 1000, 0);
+    }
+
+    if (linea.isEmpty()) {
+        for (int salida = 0; salida < 2; ++salida) {
+            try {
+                salida == 0 ? (void)f1887::ReporteFormulario1887() : (void)f1887::ArchivoF1887();
+                QFAIL("a month without its update was declared");
+            } catch (const f1887::ActualizacionVencida &e) {
+                QVERIFY2(e.texto.contains(actualizado) && e.texto.contains("«Certificado de Renta Trabajadores»"), qPrintable(e.texto));
+            }
+        }
+        return;
+    }
+    QCOMPARE(delAno(), actualizado);
+    QCOMPARE(f1887::ArchivoF1887(), linea);
+    const QStringList t = f1887::ReporteFormulario1887().textos(1);
+    const QStringList cifras = actualizado.split('|');
+    const auto miles = [](const QString &n) { return QLocale(QLocale::Spanish, QLocale::Chile).toString(n.toLongLong()); };
+    QVERIFY2(t.contains(miles(cifras[0])) && t.contains(miles(cifras[1])), qPrintable(t.join(" | ")));
+    QCOMPARE(t.value(t.indexOf("TOTAL REMUNERACION IMPONIBLE ACTUALIZADO") + 1), miles(cifras[2]));
+}
+
 void TestRentaAnual::detalleMeses()
 {
     AnoSimple a;
@@ -369,7 +454,8 @@ void TestRentaAnual::certificadoDeUnTrabajador()
     const auto f = certificados::LeeFactores();
     QCOMPARE(f[2], 1.02);
     fila(RutA, "ANA", "03", {{"RES_SUELDO", 100}, {"RES_DESCTO", 20}, {"RES_IMPUES", 15}, {"RES_EXENTA", 0}});
-    fila(RutA, "ANA", "12", {{"RES_SUELDO", 5}, {"RES_DESCTO", 0}, {"RES_IMPUES", 5}, {"RES_EXENTA", 5}});
+    // December written under his corrected name (a month closed again writes its own).
+    fila(RutA, "ANA MARÍA", "12", {{"RES_SUELDO", 5}, {"RES_DESCTO", 0}, {"RES_IMPUES", 5}, {"RES_EXENTA", 5}});
     QVERIFY(certificados::AsignarNumeroCertificado(RutA, 4));
     const auto doc = certificados::CertificadoTrabajador(RutA, f);
     QCOMPARE(texto("select res_sa || '|' || res_ia || '|' || res_impoact || '|' || exentaact || '|' || res_certi from resanual "
@@ -389,7 +475,8 @@ void TestRentaAnual::certificadoDeUnTrabajador()
     // Totals are the stored lines' sums: 82 + 8, 15 + 8.
     QVERIFY(t.contains("90"));
     QVERIFY(t.contains("23"));
-    QVERIFY(t.join(' ').contains("CERTIFICA QUE: ANA RUT: 00000001-9 DURANTE EL AÑO: 2004 RECIBIO"));
+    // Under his latest name.
+    QVERIFY(t.join(' ').contains("CERTIFICA QUE: ANA MARÍA RUT: 00000001-9 DURANTE EL AÑO: 2004 RECIBIO"));
 
     db::Consulta malo(a.emp.mes, "update fijos set F7 = 'uno'");
     malo.ejecuta();
@@ -526,8 +613,8 @@ void TestRentaAnual::buscaTrabajadores()
 {
     EntornoPrueba e;
     creaEmpresa(e, 2004, 3, {empleado(RutA, "PEREZ", "ANA")});
-    // April adds Zúñiga and Álvarez, in that table order.
-    creaEmpresa(e, 2004, 4, {empleado(RutA, "PEREZ", "ANA"), empleado("00000006-K", "ZÚÑIGA", "EVA"),
+    // April adds Zúñiga and Álvarez, in that table order, and corrects Ana's surname.
+    creaEmpresa(e, 2004, 4, {empleado(RutA, "PÉREZ", "ANA"), empleado("00000006-K", "ZÚÑIGA", "EVA"),
                              empleado("00000005-1", "ÁLVAREZ", "LUIS"), empleado(RutB, "ARAYA", "BETO")});
     fila(RutC, "CARLA MANUAL", "01", {{"RES_VIGE", "A"}});
     fila("00000004-3", "DANIEL CIERRE", "01", {{"RES_VIGE", "V"}});
@@ -540,7 +627,8 @@ void TestRentaAnual::buscaTrabajadores()
     basura.write(QByteArray(4096, 'x'));
     basura.close();
     const auto b = certificados::BuscarTrabajadores();
-    QCOMPARE(b.items, QStringList({"00000001-9    PEREZ SOTO ANA", "00000002-7    ARAYA SOTO BETO",
+    // Each worker under his latest month's name.
+    QCOMPARE(b.items, QStringList({"00000001-9    PÉREZ SOTO ANA", "00000002-7    ARAYA SOTO BETO",
                                    "00000003-5    CARLA MANUAL", "00000004-3    DANIEL CIERRE",
                                    "00000005-1    ÁLVAREZ SOTO LUIS", "00000006-K    ZÚÑIGA SOTO EVA"}));
     QStringList todos;
@@ -548,6 +636,7 @@ void TestRentaAnual::buscaTrabajadores()
         todos << t.rut;
     // March first, then April's new ones in Spanish order: Álvarez before Araya and Zúñiga.
     QCOMPARE(todos, QStringList({RutA, "00000005-1", RutB, "00000006-K", RutC}));
+    QCOMPARE(b.todos.front().nombre, QString("PÉREZ SOTO ANA"));
     QCOMPARE(b.mesesIlegibles, QStringList{"Junio de 2004"});
 }
 
@@ -573,20 +662,22 @@ void TestRentaAnual::reporte1887()
     QVERIFY(t.contains("1234"));
     for (const reporte::ElementoPagina &e : doc.paginas[0].elementos)
         QVERIFY2(!e.valor || *e.valor != 1234, qPrintable(e.texto));
-    // Two names, two lines; the negative-pay worker takes no part.
-    QCOMPARE(t.count(RutA), 2);
+    // Two names, one line (900 + 1,700 net, tax 10 + 20), and the total
+    // the same; the negative-pay worker takes no part.
+    QCOMPARE(t.count(RutA), 1);
     QVERIFY(!t.contains(RutB));
-    QVERIFY(t.contains("900"));
-    QVERIFY(t.contains("1.700"));
-    QVERIFY(t.contains("2.600"));   // net total
-    QVERIFY(t.contains("30"));      // tax total
+    QCOMPARE(t.count("2.600"), 2);
+    QCOMPARE(t.count("30"), 2);
     QVERIFY(t.contains("55"));      // exempt not updated
     QVERIFY(t.contains("TOTAL REMUNERACION IMPONIBLE ACTUALIZADO"));
     // Nothing updated yet: zeros.
     QVERIFY(t.contains("0"));
     const auto grupos = f1887::Grupos();
-    QCOMPARE(grupos.size(), size_t(2));
+    QCOMPARE(grupos.size(), size_t(1));
     QCOMPARE(grupos[0].meses, QString("C PC        "));
+    // The name of his latest month, the number his rows carry.
+    QCOMPARE(grupos[0].nombre, QString("ANA MARIA"));
+    QCOMPARE(grupos[0].certificado, 1234LL);
     QCOMPARE(f1887::MarcaMesF1887(RutA, 2), QChar(' '));
 
     AnoSimple vacio;
@@ -596,14 +687,21 @@ void TestRentaAnual::reporte1887()
 void TestRentaAnual::archivo1887()
 {
     AnoSimple a;
-    fila("1234567-4", "ANA", "03", {{"RES_SUELDO", 100000}, {"RES_SA", 95000}, {"RES_IA", 0}, {"EXENTAACT", 5100},
-                                    {"RES_EXENTA", 5000}, {"RES_CERTI", 37}, {"MES_COMPLETO", "C"}});
+    // Ana's May under her corrected name and without her number (a month
+    // closed again): one line, 95,000 + 51,000 = 146,000, number 37.
+    fila("1234567-4", "ANA", "03", {{"RES_SUELDO", 100000}, {"RES_SA", 95000}, {"RES_IA", 0}, {"RES_IMPOACT", 100000},
+                                    {"EXENTAACT", 5100}, {"RES_EXENTA", 5000}, {"RES_CERTI", 37}, {"MES_COMPLETO", "C"}});
     fila("1234567-4", "ANA", "04", {{"RES_SUELDO", 0}, {"RES_EXENTA", 0}, {"RES_CERTI", 37}, {"MES_COMPLETO", "C"}});
-    fila("12345678-K", "BETO", "01", {{"RES_SUELDO", 200000}});
-    fila("12345678-K", "BETO", "02", {{"RES_SUELDO", 300000}, {"RES_SA", 280000}, {"RES_IA", 1234}, {"MES_COMPLETO", "P"}});
+    fila("1234567-4", "ANA MARIA", "05", {{"RES_SUELDO", 50000}, {"RES_DESCTO", 0}, {"RES_SA", 51000}, {"RES_IA", 0},
+                                          {"RES_IMPOACT", 51000}, {"EXENTAACT", 0}, {"RES_EXENTA", 0}, {"MES_COMPLETO", "P"}});
+    // Beto's January typed by hand (no indicator): 190,000 + 280,000.
+    fila("12345678-K", "BETO", "01", {{"RES_SUELDO", 200000}, {"RES_SA", 190000}, {"RES_IA", 0}, {"RES_IMPOACT", 200000},
+                                      {"EXENTAACT", 0}});
+    fila("12345678-K", "BETO", "02", {{"RES_SUELDO", 300000}, {"RES_SA", 280000}, {"RES_IA", 1234}, {"RES_IMPOACT", 300000},
+                                      {"EXENTAACT", 0}, {"MES_COMPLETO", "P"}});
     const QByteArray esperado =
-        "012345674" "000000095000" "000000000000" "000000000000" "000000005100" "000000000000" "  C         " "0000037" "\r\n"
-        "12345678K" "000000280000" "000000001234" "000000000000" "000000000000" "000000000000" " P          " "0000000" "\r\n";
+        "012345674" "000000146000" "000000000000" "000000000000" "000000005100" "000000000000" "  C P       " "0000037" "\r\n"
+        "12345678K" "000000470000" "000000001234" "000000000000" "000000000000" "000000000000" " P          " "0000000" "\r\n";
     const QByteArray archivo = f1887::ArchivoF1887();
     QCOMPARE(archivo, esperado);
     const QStringList campos = f1887::CamposLinea(archivo.left(88));
@@ -629,7 +727,8 @@ void TestRentaAnual::archivo1887Rechazado()
     } catch (const renta_anual::ErrorRentaAnual &e) {
         QVERIFY(e.texto.contains("LARGO PEREZ"));
     }
-    db::Consulta u(CarpetaPeriodo(), "update resanual set per_numrut = '1-9', res_sa = 1234567890123");
+    db::Consulta u(CarpetaPeriodo(), "update resanual set per_numrut = '1-9', res_sa = 1234567890123, res_ia = 0, "
+                                     "res_impoact = 10, exentaact = 0");
     u.ejecuta();
     QVERIFY_THROWS_EXCEPTION(renta_anual::ErrorRentaAnual, f1887::ArchivoF1887());
     // An updated net below zero would be written "0000000-5000".

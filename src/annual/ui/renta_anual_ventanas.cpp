@@ -23,6 +23,7 @@
 #include "platform/widgets/enter_como_tab.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -328,8 +329,16 @@ void Tfrmrentaanual::cambiaTrabajador()
     m_meses.clear();
     if (!t.rut.isEmpty()) {
         try {
-            renta_anual::CompletarMesesTrabajador(t.rut, t.nombre);
+            // Selecting only looks: a month without its row shows empty
+            // amounts here and gets its row when the clerk saves it.
             m_meses = renta_anual::MesesTrabajador(t.rut);
+            for (int m = 1; m <= 12; ++m) {
+                const QString mes = dosDigitos(m);
+                if (std::none_of(m_meses.cbegin(), m_meses.cend(), [&](const renta_anual::FilaMes &f) { return f.mes == mes; }))
+                    m_meses.push_back({mes, {}, {}, {}, {}});
+            }
+            std::stable_sort(m_meses.begin(), m_meses.end(),
+                             [](const renta_anual::FilaMes &a, const renta_anual::FilaMes &b) { return a.mes < b.mes; });
         } catch (const db::ErrorBaseDatos &e) {
             MensajeError(e.texto);
         }
@@ -1014,6 +1023,9 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     setWindowState(windowState() | Qt::WindowMaximized);
 
+    // Seconds for a large company, lines and grid: the wait cursor says it
+    // is working, and gives the arrow back before any message.
+    std::optional<CursorEspera> espera(std::in_place);
     try {
         // Every worker's rows of the year are read before the screen opens.
         const CursorEspera cursor;
@@ -1022,12 +1034,15 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
         m_contenido = f1887::ArchivoF1887();
         m_valido = true;
     } catch (const f1887::ActualizacionVencida &e) {
+        espera.reset();
         MensajeError(e.texto);
         return;
     } catch (const renta_anual::ErrorRentaAnual &e) {
+        espera.reset();
         MensajeError(e.texto, QStringLiteral("Corrija el registro en F/1887 Meses Anteriores."));
         return;
     } catch (const db::ErrorBaseDatos &e) {
+        espera.reset();
         MensajeError(e.texto);
         return;
     }
@@ -1040,6 +1055,7 @@ TFrmCrearArchivo::TFrmCrearArchivo(QWidget *parent) : QDialog(parent)
         for (int c = 0; c < campos.size(); ++c)
             celda(DBGrid1, fila, c, campos[c]);
     }
+    espera.reset();
     // A new year has no records until its first month is closed: an empty
     // grid would say nothing, and the clerk who came for last year's form
     // is told where it is.

@@ -99,11 +99,17 @@ void TestVentanasRentaAnual::registrosYDialogos()
     Tfrmrentaanual v;
     QCOMPARE(v.windowTitle(), QString("F. 1887 Meses Anteriores [Periodo 2004]"));
     QCOMPARE(v.RxDBGrid1->rowCount(), 2);
-    // The first worker is selected: his twelve months are there.
+    // The first worker is selected: his twelve months are shown, and
+    // selecting writes nothing (his one row stays his one row).
     QCOMPARE(v.trabajadorActual().rut, RutA);
     QCOMPARE(v.DBGrid2->rowCount(), 12);
     QCOMPARE(v.DBGrid2->item(2, 1)->text(), QString("300,000"));
-    QCOMPARE(uno(a.ano, "select count(*) from resanual where per_numrut = '00000001-9'"), QString("12"));
+    QCOMPARE(v.DBGrid2->item(0, 0)->text(), QString("01"));
+    QCOMPARE(v.DBGrid2->item(0, 1)->text(), QString("0"));
+    QCOMPARE(uno(a.ano, "select count(*) from resanual where per_numrut = '00000001-9'"), QString("1"));
+    v.RxDBGrid1->setCurrentCell(filaDe(v.RxDBGrid1, RutB), 0);
+    v.RxDBGrid1->setCurrentCell(filaDe(v.RxDBGrid1, RutA), 0);
+    QCOMPARE(uno(a.ano, "select count(*) from resanual"), QString("2"));
 
     // Month dialog on March: the row's amounts, changed and saved.
     v.DBGrid2->setCurrentCell(2, 0);
@@ -119,11 +125,15 @@ void TestVentanasRentaAnual::registrosYDialogos()
     QCOMPARE(uno(a.ano, "select RES_IMPUES from resanual where per_numrut = '00000001-9' and res_nummes = '03'"), QString("1234"));
     QCOMPARE(v.DBGrid2->item(2, 3)->text(), QString("1,234"));
 
-    // Deleting March leaves a zero March after the refresh.
+    // Deleting March (he keeps his January) shows an empty March after the
+    // refresh, and writes nothing back.
+    ejecuta(a.ano, "insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_VIGE) "
+                   "values ('00000001-9', 'PEÑA SOTO JOSÉ', '01', 0, 'A')");
     v.DBGrid2->setCurrentCell(2, 0);
     QTest::keyClick(v.DBGrid2, Qt::Key_Delete);
     QCOMPARE(v.DBGrid2->rowCount(), 12);
     QCOMPARE(v.DBGrid2->item(2, 1)->text(), QString("0"));
+    QCOMPARE(uno(a.ano, "select count(*) from resanual where per_numrut = '00000001-9'"), QString("1"));
     // Cancel deletes nothing.
     a.entorno.mensajes().responde(IdCancel);
     v.act_Eliminar_personaExecute();
@@ -267,7 +277,10 @@ void TestVentanasRentaAnual::certificados()
 void TestVentanasRentaAnual::archivo1887()
 {
     Ano a;
-    ejecuta(a.ano, "update resanual set res_sa = 260000, res_certi = 1, mes_completo = 'C' where per_numrut = '00000001-9'");
+    ejecuta(a.ano, "update resanual set res_sa = 260000, res_ia = 0, res_impoact = 300000, exentaact = 5000, res_certi = 1, "
+                   "mes_completo = 'C' where per_numrut = '00000001-9'");
+    ejecuta(a.ano, "update resanual set res_sa = 100000, res_ia = 0, res_impoact = 100000, exentaact = 0 "
+                   "where per_numrut = '00000002-7'");
     TFrmCrearArchivo v;
     QVERIFY(v.valido());
     QCOMPARE(v.DBGrid1->rowCount(), 2);
