@@ -570,8 +570,12 @@ QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const
 {
     if (ingreso == ingresoGuardado || !finiquitoTerminaElRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado))
         return {};
-    const QString formato = QStringLiteral("dd/MM/yyyy");
     const QDate siguiente = QDate(retiroGuardado.year(), retiroGuardado.month(), 1).addMonths(1);
+    // A hire from the month after the settlement on is the worker's next
+    // employment, recorded over the settled one as the month change does.
+    if (ingreso.isValid() && ingreso >= siguiente)
+        return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
     const QString guardado = ingresoGuardado.isValid() ? ingresoGuardado.toString(formato) : QStringLiteral("vacía");
     return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
                           "de ingreso, %2, no se puede cambiar mientras ese finiquito exista, que se calculó con ella. Para "

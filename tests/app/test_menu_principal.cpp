@@ -1674,9 +1674,9 @@ void TestMenuPrincipal::camposDeTextoComoSuColumna_data()
         {"TFormaModEmpresa", "EdtActividad", 40},         // empresas.Emp_Activi
         {"TFormaModEmpresa", "EdtEmail", 70},             // empresas.Emp_Email
         {"TFormaModEmpresa", "EdtNomRep", 30},            // empresas.Emp_NomRep
-        {"TFormaEdPersonal", "EdNombres", 20},            // personal.PER_NOMBRE
-        {"TFormaEdPersonal", "EdtPaterno", 15},           // personal.PER_APEPAT
-        {"TFormaEdPersonal", "EdMaterno", 15},            // personal.PER_APEMAT
+        {"TFormaEdPersonal", "EdNombres", 32767},         // personal.PER_NOMBRE is 20: longer is refused by the save, never cut
+        {"TFormaEdPersonal", "EdtPaterno", 32767},        // personal.PER_APEPAT is 15: longer is refused by the save, never cut
+        {"TFormaEdPersonal", "EdMaterno", 32767},         // personal.PER_APEMAT is 15: longer is refused by the save, never cut
         {"TFormaEdPersonal", "EdDireccion", 50},          // personal.PER_DIRECC
         {"TFormaEdPersonal", "EdComuna", 20},             // personal.PER_COMUNA
         {"TFormaEdPersonal", "EdCiudad", 20},             // personal.PER_CIUDAD
