@@ -16,6 +16,7 @@
 #include <cmath>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace renta_anual {
 
@@ -411,13 +412,20 @@ void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
                                              "RES_IMPUES = :i, MES_COMPLETO = :c where rowid = :id")
                                   .arg(vaciaActualizados(QStringLiteral(":s"), QStringLiteral(":d"), QStringLiteral(":i"),
                                                          QStringLiteral(":e"))));
-        for (const MesCalculado &c : calculados) {
-            for (const qlonglong id : filas.porMes.value(claveMes(c.rut, c.mes))) {
-                up.param(QStringLiteral("e"), c.montos.exenta).param(QStringLiteral("s"), c.montos.sueldo)
-                    .param(QStringLiteral("d"), c.montos.descuento).param(QStringLiteral("i"), c.montos.impuesto)
-                    .param(QStringLiteral("c"), c.montos.completo).param(QStringLiteral("id"), id);
-                up.ejecuta();
-            }
+        // Written in the order the rows are stored: month after month over
+        // every worker would cross the whole table twelve times, more than
+        // SQLite keeps in memory.
+        std::vector<std::pair<qlonglong, const MesCalculado *>> porFila;
+        porFila.reserve(calculados.size());
+        for (const MesCalculado &c : calculados)
+            for (const qlonglong id : filas.porMes.value(claveMes(c.rut, c.mes)))
+                porFila.emplace_back(id, &c);
+        std::stable_sort(porFila.begin(), porFila.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[id, c] : porFila) {
+            up.param(QStringLiteral("e"), c->montos.exenta).param(QStringLiteral("s"), c->montos.sueldo)
+                .param(QStringLiteral("d"), c->montos.descuento).param(QStringLiteral("i"), c->montos.impuesto)
+                .param(QStringLiteral("c"), c->montos.completo).param(QStringLiteral("id"), id);
+            up.ejecuta();
         }
         t.confirma();
     } catch (const db::ErrorBaseDatos &e) {

@@ -378,6 +378,9 @@ void Consulta::adjunta(const QString &alias, const QString &carpeta)
 void Consulta::sql(const QString &texto)
 {
     cierra();
+    // The same text given again starts without the values bound before.
+    if (m_q.lastQuery() == texto)
+        m_q = QSqlQuery();
     m_sql = QStringList{texto};
     m_params.clear();
 }
@@ -390,6 +393,7 @@ void Consulta::agrega(const QString &linea)
 void Consulta::limpia()
 {
     cierra();
+    m_q = QSqlQuery();
     m_sql.clear();
     m_params.clear();
 }
@@ -408,11 +412,19 @@ Consulta &Consulta::param(const QString &nombre, const QVariant &valor)
 
 void Consulta::prepara()
 {
-    m_q = QSqlQuery(m_base);
-    m_q.setForwardOnly(true);
+    // A statement run again with new values (a row at a time in a loop)
+    // keeps what SQLite compiled: compiling it anew each time costs more
+    // than running it. Every value is bound again below.
     const QString texto = textoSql();
-    if (!m_q.prepare(texto))
-        falla(m_carpeta, QStringLiteral("Error en la consulta"), m_q.lastError(), texto);
+    if (texto.isEmpty() || m_q.lastQuery() != texto) {
+        m_q = QSqlQuery(m_base);
+        m_q.setForwardOnly(true);
+        if (!m_q.prepare(texto)) {
+            const QSqlError error = m_q.lastError();
+            m_q = QSqlQuery();
+            falla(m_carpeta, QStringLiteral("Error en la consulta"), error, texto);
+        }
+    }
     for (const auto &p : std::as_const(m_params)) {
         QVariant v = p.second;
         if (v.typeId() == QMetaType::QDate)
@@ -449,8 +461,11 @@ void Consulta::ejecuta()
 {
     cierra();
     prepara();
-    if (!m_q.exec())
-        falla(m_carpeta, QStringLiteral("Error al ejecutar"), m_q.lastError(), textoSql());
+    if (!m_q.exec()) {
+        const QSqlError error = m_q.lastError();
+        m_q = QSqlQuery();
+        falla(m_carpeta, QStringLiteral("Error al ejecutar"), error, textoSql());
+    }
     const QSqlRecord registro = m_q.record();
     m_nombres.clear();
     m_indices.clear();
