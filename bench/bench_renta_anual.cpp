@@ -41,18 +41,6 @@ void falla(benchmark::State &state, const QString &texto)
     state.SkipWithError(textos.back().c_str());
 }
 
-// The process's resident set now, in bytes.
-qint64 memoriaActual()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmRSS:"))
-            return linea.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 // Linux starts the peak again from what the process holds now.
 void reiniciaPico()
 {
@@ -70,7 +58,7 @@ public:
         activaAno(ano());
         Mensajes->mostrados.clear();
         reiniciaPico();
-        m_base = memoriaActual();
+        m_base = os::MemoriaActualProceso();
     }
     ~Corrida()
     {

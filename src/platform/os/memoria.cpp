@@ -25,16 +25,32 @@ void AjustaMemoriaProceso()
 #endif
 }
 
-qint64 MemoriaMaximaProceso()
+namespace {
+
+// A size line of Linux's /proc/self/status ("VmHWM:", "VmRSS:"), in bytes.
+qint64 tamanoDelEstado(const char *clave)
 {
-    // Linux keeps the high-water mark of the resident set ("VmHWM", in kB).
     QFile estado(QStringLiteral("/proc/self/status"));
     if (!estado.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray prefijo(clave);
     for (const QByteArray &linea : estado.readAll().split('\n'))
-        if (linea.startsWith("VmHWM:"))
-            return linea.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (linea.startsWith(prefijo))
+            return linea.mid(prefijo.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
+}
+
+} // namespace
+
+qint64 MemoriaMaximaProceso()
+{
+    // Linux keeps the high-water mark of the resident set.
+    return tamanoDelEstado("VmHWM:");
+}
+
+qint64 MemoriaActualProceso()
+{
+    return tamanoDelEstado("VmRSS:");
 }
 
 }  // namespace os

@@ -15,5 +15,7 @@ void AjustaMemoriaProceso();
 // The most memory the process has held so far (resident set), in bytes; 0
 // where the system does not say.
 qint64 MemoriaMaximaProceso();
+// The resident set now, in bytes (0 where the system does not say).
+qint64 MemoriaActualProceso();
 
 }  // namespace os
