@@ -14,6 +14,7 @@ private slots:
     void consultaConParametrosYCampos();
     void lecturaTipadaComoElControlador();
     void parametrosFaltantesRepetidosYSobrantes();
+    void sentenciaRepetidaConValoresNuevos();
     void cerrarConexionFinalizaConsultasAbiertas();
     void tablasSinDistinguirMayusculas();
     void copiaTablaEntreCarpetas();
@@ -102,6 +103,32 @@ void TestDb::parametrosFaltantesRepetidosYSobrantes()
     Sentencia s(e.carpeta(), "UPDATE t SET a = ?");
     QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, s.enlaza(1, "texto"));
     QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, s.enlaza(-1, 2.5));
+}
+
+// A statement run again keeps what SQLite compiled; what it was bound to
+// before must never stand in for a value the new run lacks.
+void TestDb::sentenciaRepetidaConValoresNuevos()
+{
+    EntornoPrueba e;
+    creaTabla(e.carpeta(), "t", {{"a", "Char(5) PRIMARY KEY"}, {"b", "Char(5)"}});
+    const QString insercion = "INSERT INTO t VALUES (:a, :b)";
+    Consulta q(e.carpeta(), insercion);
+    for (const char *v : {"1", "2", "3"})
+        q.param("a", v).param("b", QString(v) + "b").ejecuta();
+    // A run that fails leaves the statement usable with the next values.
+    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, q.param("a", "1").param("b", "otro").ejecuta());
+    q.param("a", "4").param("b", "4b").ejecuta();
+    // The same text given again starts without any value: one left out is
+    // NULL, as on a statement never run, not what the last run bound.
+    q.sql(insercion);
+    q.param("a", "5").ejecuta();
+    q.limpia();
+    q.agrega(insercion);
+    q.param("a", "6").ejecuta();
+
+    Consulta r(e.carpeta(), "SELECT group_concat(a || '=' || ifnull(b, 'NULL'), ' ') AS filas FROM (SELECT a, b FROM t ORDER BY a)");
+    r.abre();
+    QCOMPARE(r.texto("filas"), QString("1=1b 2=2b 3=3b 4=4b 5=NULL 6=NULL"));
 }
 
 namespace {
