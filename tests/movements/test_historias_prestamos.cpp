@@ -197,9 +197,12 @@ private:
     // correction carried): (key, year). Marks alone are not a change.
     QSet<QPair<QString, int>> m_escritoEn;
     // The month a loan number was last typed in: a number freed by a
-    // deletion is given again, and what the months before deducted under it
-    // was the deleted loan's (a settlement never holds a deleted loan's:
-    // that deletion is refused).
+    // deletion is given again, and what an earlier year's months deduct
+    // under it from that year's copy of the ledger, which the deletion left
+    // as it was, is the deleted loan's (a settlement never holds a deleted
+    // loan's: that deletion is refused). A month of the year it was typed in
+    // reads the ledger that holds it: an instalment moved into a reopened
+    // month before the one it was typed in is its own, deducted there.
     QHash<QString, int> m_tecleado;
     // The hire date of the record a standing settlement ended, as its save found it.
     QHash<QString, QDate> m_ingresoFiniquitado;
@@ -567,7 +570,7 @@ QStringList Historia::revisa()
         QList<Toma> pagosDe, finiqDe;
         const int tecleado = m_tecleado.value(k, orden(Inicio));
         for (const Toma &t : pagos)
-            if (t.prestamo == k && orden(t.mes) >= tecleado) {
+            if (t.prestamo == k && (orden(t.mes) >= tecleado || t.mes.AnoNum >= deOrden(tecleado).AnoNum)) {
                 pagosDe << t;
                 deMeses += t.monto;
             }
