@@ -10,6 +10,7 @@
 #include "core/schema.h"
 #include "core/textos.h"
 #include "masterdata/contratos.h"
+#include "movements/prestamos.h"
 #include "payroll/rut_empleado.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -563,6 +564,36 @@ bool finiquitoEntre(const QString &carpeta, const QString &rut, const QString &o
     return q.entero(QStringLiteral("n")) > 0;
 }
 
+// Why a record of a later employment (hired `ingresoGuardado`) cannot
+// take the hire date `ingreso`: a standing settlement of the worker dated
+// from that day on and before the stored one ended an earlier employment,
+// and the record moved over it would be that employment's (its loans
+// carried with it, the pays after the settlement deducting what the
+// settlement closed). Empty when none stands between them.
+QString ingresoAntesDeFiniquito(const QString &carpeta, const QString &rut, const QString &original,
+                                const QDate &ingresoGuardado, const QDate &ingreso)
+{
+    if (!ingresoGuardado.isValid() || !ingreso.isValid() || ingreso >= ingresoGuardado)
+        return {};
+    db::Consulta q(carpeta, QStringLiteral("select max(FIN_FECFIN) as f from emp.finiqui where trim(FIN_NUMRUT) in (:rut, :orig) "
+                                           "and FIN_FECFIN >= :ing and FIN_FECFIN < :guardado"));
+    q.param(QStringLiteral("rut"), rut.trimmed())
+        .param(QStringLiteral("orig"), original.trimmed())
+        .param(QStringLiteral("ing"), ingreso)
+        .param(QStringLiteral("guardado"), ingresoGuardado)
+        .abre();
+    const QDate finiquito = q.fecha(QStringLiteral("f"));
+    if (!finiquito.isValid())
+        return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que terminó un empleo anterior al de este registro, "
+                          "ingresado el %2: con fecha de ingreso %3, este empleo empezaría antes de ese finiquito y sus "
+                          "pagos y préstamos quedarían en el empleo que el finiquito terminó. La primera fecha de ingreso "
+                          "que se puede registrar es el %4; si el finiquito no corresponde, elimínelo primero.")
+        .arg(finiquito.toString(formato), ingresoGuardado.toString(formato), ingreso.toString(formato),
+             QDate(finiquito.year(), finiquito.month(), 1).addMonths(1).toString(formato));
+}
+
 } // namespace
 
 QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
@@ -676,8 +707,21 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         QList<QPair<QString, QString>> adjuntas;
         if (hayContratos || hayFiniquitos)
             adjuntas.append({QStringLiteral("emp"), c.carpetaEmpresa});
-        if (hayAnio)
+        // The loans' own employment goes with the date into every year's
+        // ledger that holds them: a reopened month of an earlier year
+        // corrects its later years' copies in the same transaction, or the
+        // way back would find them other loans than this year's and leave
+        // them owing what the month closed again takes.
+        QStringList libros;
+        if (hayAnio) {
             adjuntas.append({QStringLiteral("anio"), c.carpetaPeriodo});
+            libros << QStringLiteral("anio");
+            if (cambiaIngreso)
+                for (const auto &a : AniosConCopiaDelLibro(c.carpetaPeriodo)) {
+                    adjuntas.append({QStringLiteral("copia%1").arg(a.first), a.second});
+                    libros << adjuntas.last().first;
+                }
+        }
         // A reopened month: the open working month the company goes back to
         // takes a corrected hire date in the same transaction (the months
         // closed between keep the one their closing paid with).
@@ -763,6 +807,12 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                     ReingresoEnMesDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, ingresoNuevo, retiroNuevo);
                 if (!reingreso.isEmpty())
                     return falla(reingreso, DatosLaborales, QStringLiteral("MedFecIng"));
+                if (!c.nuevo) {
+                    const QString anterior =
+                        ingresoAntesDeFiniquito(c.carpetaMes, rut, original, ingresoAnterior.toDate(), ingresoNuevo);
+                    if (!anterior.isEmpty())
+                        return falla(anterior, DatosLaborales, QStringLiteral("MedFecIng"));
+                }
             }
             // The record a standing settlement ended keeps its retirement
             // date: cleared or moved, the month would pay him again the
@@ -848,12 +898,14 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // employment, and that settlement's loans stay its own.
         if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo
             && !(hayFiniquitos && finiquitoEntre(c.carpetaMes, rut, original, ingresoAntes, ingresoNuevo))) {
-            db::Consulta u(c.carpetaMes, QStringLiteral("update anio.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
-                                                        ":v_rut and PRE_INGRESO = :antes"));
-            u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
-                .param(QStringLiteral(":v_rut"), rut.trimmed())
-                .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
-                .ejecuta();
+            for (const QString &libro : std::as_const(libros)) {
+                db::Consulta u(c.carpetaMes, QStringLiteral("update %1.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
+                                                            ":v_rut and PRE_INGRESO = :antes").arg(libro));
+                u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
+                    .param(QStringLiteral(":v_rut"), rut.trimmed())
+                    .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
+                    .ejecuta();
+            }
         }
         if (mesActivo && reescribe)
             r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, retiroAnterior, retiroNuevo);

@@ -613,6 +613,8 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
 
 } // namespace
 
+QList<QPair<int, QString>> AniosConCopiaDelLibro(const QString &carpetaPeriodo) { return aniosPosteriores(carpetaPeriodo); }
+
 QString PeriodoPrestamo(int Mes, int Ano)
 {
     return QStringLiteral("%1/%2").arg(Mes, 2, 10, QLatin1Char('0')).arg(Ano, 4, 10, QLatin1Char('0'));

@@ -151,6 +151,11 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
                            const QString &Periodo, long long Monto);
 
+// The later year folders holding a copy of this year's ledger (a December
+// closing's, and so on), in order of years: a write in a reopened month of
+// this year reaches each of them too.
+QList<QPair<int, QString>> AniosConCopiaDelLibro(const QString &carpetaPeriodo);
+
 // With the working month reopened for changes in an earlier year than a
 // later year's copy of the ledger: why loan (Rut, Numero) cannot be changed,
 // moved or deleted here (that year changed or paid from its copy since the

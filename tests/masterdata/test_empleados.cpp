@@ -738,6 +738,22 @@ private slots:
         QTest::newRow("reingreso guardado antes, otra fecha de ingreso")
             << rut + " 2004-03-10" << "2004-03-20 " << "25/03/2004" << ""
             << reingreso("10/03/2004", "25/03/2004", "01/04/2004");
+        // The record of the employment after a settlement of an earlier
+        // month: its hire date moved back over that settlement would make
+        // it the settled employment (its loans carried with it, his pays
+        // after the settlement deducting what the settlement closed); a
+        // later day of its own is its own.
+        const QString sobreElFiniquito =
+            "El trabajador tiene un finiquito con fecha 15/02/2004, que terminó un empleo anterior al de este registro, "
+            "ingresado el 01/03/2004: con fecha de ingreso %1, este empleo empezaría antes de ese finiquito y sus pagos y "
+            "préstamos quedarían en el empleo que el finiquito terminó. La primera fecha de ingreso que se puede registrar "
+            "es el 01/03/2004; si el finiquito no corresponde, elimínelo primero.";
+        QTest::newRow("reingreso, ingreso antes del finiquito anterior")
+            << rut + " 2004-02-15" << "2004-03-01 " << "01/01/2000" << "" << sobreElFiniquito.arg("01/01/2000");
+        QTest::newRow("reingreso, con su retiro, ingreso antes del finiquito anterior")
+            << rut + " 2004-02-15" << "2004-03-01 " << "01/02/2004" << "30/04/2004" << sobreElFiniquito.arg("01/02/2004");
+        QTest::newRow("reingreso, otro día después del finiquito anterior")
+            << rut + " 2004-02-15" << "2004-03-01 " << "20/03/2004" << "" << "";
     }
 
     void reingresoEnElMesDeUnFiniquito()
@@ -986,15 +1002,20 @@ private slots:
     {
         QTest::addColumn<int>("cierres");
         QTest::addColumn<QStringList>("ingresos");   // PER_FECING of each later month at the end
+        QTest::addColumn<QStringList>("prestamos");  // PRE_INGRESO of his loan in each year's ledger from 2026
         // November reopened from December: the open working month takes
         // the hire date corrected there.
-        QTest::newRow("desde diciembre") << 1 << QStringList{"2004-03-15"};
+        QTest::newRow("desde diciembre") << 1 << QStringList{"2004-03-15"} << QStringList{"2004-03-15"};
         // From January: December, closed, keeps the one its closing paid
-        // with; January, open, takes it.
-        QTest::newRow("desde enero") << 2 << QStringList{"2004-03-01", "2004-03-15"};
+        // with; January, open, takes it. The loan goes with it in 2027's
+        // copy of the ledger too, or the way back would take it for
+        // another loan and leave it owing what November closed again takes.
+        QTest::newRow("desde enero") << 2 << QStringList{"2004-03-01", "2004-03-15"}
+                                     << QStringList{"2004-03-15", "2004-03-15"};
     }
     // A hire date corrected in a month reopened for changes reaches the
-    // open working month the company goes back to.
+    // open working month the company goes back to, and the employment his
+    // loans record in every year's ledger.
     void ingresoCorregidoEnMesReabierto()
     {
         QFETCH(int, cierres);
@@ -1004,14 +1025,21 @@ private slots:
         ValoresEditor v = valido();
         const personal::ResultadoGrabacion alta = personal::GrabaPersonal(v, contexto());
         QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
+        QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), prueba_cierre::prestamoDesde(alta.rut, 90000, 3, 11, 2026)), 1);
         const auto [trabajo, posteriores] = prueba_cierre::cierraYReabre(emp, cierres);
         v.fechaIngreso = "15/03/2004";
-        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto(false, alta.rut));
+        personal::ContextoGrabacion c = contexto(false, alta.rut);
+        c.carpetaPeriodo = CarpetaPeriodo();
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
         QVERIFY2(r.grabado, qPrintable(r.mensaje));
         QStringList ingresos;
         for (const RPeriodo &p : posteriores)
             ingresos << prueba_cierre::valor(carpetaMesDe("001", p.AnoNum, p.MesNum), "select PER_FECING from personal").toString();
         QTEST(ingresos, "ingresos");
+        QStringList prestamos;
+        for (int ano = emp.periodo.AnoNum; ano <= trabajo.AnoNum; ++ano)
+            prestamos << LeePrestamo(carpetaEmpresaDe("001") + QStringLiteral("/Periodo%1").arg(ano), alta.rut, 1).PRE_INGRESO.toString(Qt::ISODate);
+        QTEST(prestamos, "prestamos");
     }
 
     // A hire date corrected in the working month carries the loans of
