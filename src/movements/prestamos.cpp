@@ -488,12 +488,16 @@ QString susCuotas(const QStringList &cuotas)
 // deducted one of them: one it never took (the loan typed after it was
 // saved) leaves its figures as they are, and deleting it is the way out.
 // A new loan (`Nuevo`, checked as written) is refused whenever a stored
-// settlement dated in the working month or later ends the employment it
-// would be granted in: that settlement was saved without it, and no pay of
-// that employment runs after it. A
-// loan for the worker's next employment is typed once his new hire is
-// recorded, in a month of that employment, where it is that one's. The
-// words say what the settlement did with the loan's instalments.
+// settlement ends the employment it would be granted in: that settlement
+// was saved without it, and no pay of that employment runs after it. One
+// dated in an earlier month ends it too while the record of the month the
+// loan is typed in is still the settled one (retired before that month:
+// the month does not pay it); only a record the month pays, hired before
+// that settlement (an earlier employment settled, the hire date kept when
+// he came back, as earlier builds let a clerk do), has pays that deduct
+// the loan. A loan for the worker's next employment is typed once his new
+// hire is recorded, in a month of that employment, where it is that one's.
+// The words say what the settlement did with the loan's instalments.
 void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &empresa, const QString &Rut, int Numero,
                                 CambioPrestamo cambio, const QStringList &periodos = {})
 {
@@ -511,6 +515,21 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
     }
     if (finiquitos.isEmpty())
         return;
+    const QDate inicioMes(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+    // Whether the month a new loan is typed in pays his record: none
+    // retired before its first day.
+    bool mesLoPaga = false;
+    if (cambio == CambioPrestamo::Nuevo) {
+        const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
+        if (!mes.isEmpty() && db::existeTabla(mes, QStringLiteral("personal"))) {
+            db::Consulta r(mes, QStringLiteral("select PER_FECRET from personal where trim(PER_NUMRUT) = :rut"));
+            r.param(QStringLiteral("rut"), Rut.trimmed()).abre();
+            if (!r.eof()) {
+                const QDate retiro = r.fecha(QStringLiteral("PER_FECRET"));
+                mesLoPaga = !retiro.isValid() || retiro >= inicioMes;
+            }
+        }
+    }
     db::Consulta q(carpetaPeriodo);
     q.sql(QStringLiteral("select PRE_INGRESO from PRESTAMO where PER_NUMRUT = :rut and PRE_NUMERO = :n"));
     q.param(QStringLiteral("rut"), Rut).param(QStringLiteral("n"), Numero).abre();
@@ -548,11 +567,12 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
             return OrdenPeriodoPrestamo(p.trimmed()) >= mes;
         });
         const bool hizo = !tomadas.isEmpty() || !descontadas.isEmpty();
-        // One dated before the working month while the month's record is
-        // still of the employment it ended (his hire date not renewed) does
-        // not stop that record's pays, which deduct the new loan.
-        const bool terminaAhora = f.fecha >= QDate(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
-        const bool alcanza = cambio == CambioPrestamo::Nuevo     ? terminaSuEmpleo && terminaAhora
+        // One dated before the working month leaves a new loan to the
+        // month's pays of a record it still pays (his hire date not renewed
+        // when he came back); of one the month does not pay, it is the
+        // settled employment's, that nobody would take.
+        const bool terminaElDelMes = f.fecha >= inicioMes || !mesLoPaga;
+        const bool alcanza = cambio == CambioPrestamo::Nuevo     ? terminaSuEmpleo && terminaElDelMes
                              : cambio == CambioPrestamo::Elimina ? hizo
                                                                  : hizo || !despues.isEmpty() || llevaAlli;
         if (!alcanza)

@@ -24,7 +24,7 @@ void contrataEnElMes(const QDate &ingreso = QDate(2001, 3, 1))
 {
     const QString mes = CarpetaMes();
     QDir().mkpath(mes);
-    db::creaTabla(mes, QStringLiteral("personal"), {{"PER_NUMRUT", "Char(10)"}, {"PER_FECING", "Date"}});
+    db::creaTabla(mes, QStringLiteral("personal"), {{"PER_NUMRUT", "Char(10)"}, {"PER_FECING", "Date"}, {"PER_FECRET", "Date"}});
     for (const QString rut : {QStringLiteral("01234567-8"), QStringLiteral("11111111-1")}) {
         db::Consulta q(mes, QStringLiteral("insert into personal (PER_NUMRUT, PER_FECING) select :r, :f where not exists "
                                            "(select 1 from personal where PER_NUMRUT = :r)"));
@@ -1093,6 +1093,11 @@ void TestPrestamos::prestamoDeUnEmpleoTerminado_data()
     QTest::addColumn<bool>("tomadas");       // the settlement took 02/3 and 03/3
     QTest::addColumn<QString>("accion");     // "nuevo" (3,000 in 3 from 05/2004), "cambia" (to 4,000 in 4), "elimina", "cuota" (03/3 to 08/2004)
     QTest::addColumn<QString>("dice");       // what the refusal says; empty: done
+    QTest::addColumn<QDate>("finiquito");    // his settlement's date
+    QTest::addColumn<QDate>("ingreso");      // the hire date of his record in the working month, April 2004
+    QTest::addColumn<QDate>("retiro");       // its retirement date; invalid: none
+    const QDate abril(2004, 4, 30);
+    const QDate contratado(2001, 3, 1);
     // PEREZ, hired 01/03/2001, settled on 30/04/2004, the working month.
     const QString como = QStringLiteral("elimine primero el finiquito (Finiquitos, en abril de 2004), ");
     // Typed after the settlement: the employment it would be granted in has
@@ -1104,11 +1109,13 @@ void TestPrestamos::prestamoDeUnEmpleoTerminado_data()
            "préstamo: ese finiquito, grabado sin él, no toma sus cuotas, y ningún pago de ese empleo corre después. Si el "
            "préstamo es de un nuevo empleo del trabajador, registre primero su nuevo ingreso en Personal, en el mes en que "
            "empieza, e ingrese el préstamo en ese mes. Si es del empleo que termina, "
-               + como + "ingrese el préstamo y vuelva a grabar el finiquito. No se grabó nada.";
+               + como + "ingrese el préstamo y vuelva a grabar el finiquito. No se grabó nada."
+        << abril << contratado << abril;
     // A loan from 05/2004 the settlement never took (as the old code left
     // one typed after it): its figures do not hold it, so deleting it
     // changes none of them; a change is refused saying it took none.
-    QTest::newRow("eliminado sin que el finiquito lo tomara") << "05/2004" << false << "elimina" << "";
+    QTest::newRow("eliminado sin que el finiquito lo tomara")
+        << "05/2004" << false << "elimina" << "" << abril << contratado << abril;
     QTest::newRow("cambiado sin que el finiquito lo tomara")
         << "05/2004" << false << "cambia"
         << "El préstamo 1 de PEREZ SOTO JUAN quedó en el empleo que termina el finiquito del 30/04/2004, que no tomó "
@@ -1116,7 +1123,8 @@ void TestPrestamos::prestamoDeUnEmpleoTerminado_data()
            "no las descuenta ningún pago ni finiquito. Si el préstamo es de un nuevo empleo del trabajador, elimínelo, "
            "registre primero su nuevo ingreso en Personal, en el mes en que empieza, e ingrese el préstamo en ese mes. Si "
            "es del empleo que termina, para modificarlo, "
-               + como + "modifique el préstamo y vuelva a grabar el finiquito. No se grabó nada.";
+               + como + "modifique el préstamo y vuelva a grabar el finiquito. No se grabó nada."
+        << abril << contratado << abril;
     // An instalment the settlement took (the old code said only that it
     // was paid): named with the settlement and the way through.
     QTest::newRow("cuota tomada por el finiquito")
@@ -1124,7 +1132,44 @@ void TestPrestamos::prestamoDeUnEmpleoTerminado_data()
         << "El préstamo 1 de PEREZ SOTO JUAN es del empleo que termina el finiquito del 30/04/2004, que descontó su cuota "
            "01/3 en su Liquidación de Sueldo de abril de 2004 y tomó sus cuotas 02/3 y 03/3: cambiado ahora, ese finiquito "
            "quedaría con montos que su mes ya no da. Para cambiar esta cuota, "
-               + como + "cambie la cuota y vuelva a grabar el finiquito. No se grabó nada.";
+               + como + "cambie la cuota y vuelva a grabar el finiquito. No se grabó nada."
+        << abril << contratado << abril;
+    // Settled in an earlier month, his record of April still the settled
+    // one (hire 01/03/2001, retired on the settlement's day): the loan
+    // would be that ended employment's, whose pays and settlement are over,
+    // and nobody would take its instalments (the old code took it whenever
+    // the settlement was dated before the working month).
+    const auto enOtroMes = [](const QString &fecha, const QString &mes) {
+        return QStringLiteral("PEREZ SOTO JUAN tiene grabado el finiquito del %1, que termina el empleo en que se ingresaría "
+                              "este préstamo: ese finiquito, grabado sin él, no toma sus cuotas, y ningún pago de ese empleo "
+                              "corre después. Si el préstamo es de un nuevo empleo del trabajador, registre primero su nuevo "
+                              "ingreso en Personal, en el mes en que empieza, e ingrese el préstamo en ese mes. Si es del "
+                              "empleo que termina, elimine primero el finiquito (Finiquitos, en %2, abierto con \"Modificar "
+                              "Meses Anteriores\" del menú Herramientas si está cerrado), ingrese el préstamo y vuelva a "
+                              "grabar el finiquito. No se grabó nada.")
+            .arg(fecha, mes);
+    };
+    QTest::newRow("nuevo tras el finiquito de un mes anterior")
+        << "" << false << "nuevo" << enOtroMes("31/03/2004", "marzo de 2004") << QDate(2004, 3, 31) << contratado
+        << QDate(2004, 3, 31);
+    QTest::newRow("nuevo tras el finiquito del año anterior")
+        << "" << false << "nuevo" << enOtroMes("31/12/2003", "diciembre de 2003") << QDate(2003, 12, 31) << contratado
+        << QDate(2003, 12, 31);
+    // Typed in April reopened, before a settlement of 31/05/2004 of the
+    // same employment: that settlement was saved without it and takes none
+    // of its instalments, those after May owed by nobody.
+    QTest::newRow("nuevo en un mes reabierto anterior al finiquito")
+        << "" << false << "nuevo" << enOtroMes("31/05/2004", "mayo de 2004") << QDate(2004, 5, 31) << contratado << QDate();
+    // Hired again on 01/04/2004, after the settlement: his next
+    // employment's, which April pays.
+    QTest::newRow("nuevo del empleo siguiente")
+        << "" << false << "nuevo" << "" << QDate(2004, 3, 31) << QDate(2004, 4, 1) << QDate();
+    // A record the month still pays, whose hire date precedes a settlement
+    // of an earlier month (an earlier employment settled before the hire
+    // date was kept on re-hiring, as earlier builds let a clerk do): its
+    // pays deduct the loan.
+    QTest::newRow("nuevo de un registro que el mes paga")
+        << "" << false << "nuevo" << "" << QDate(2004, 3, 31) << contratado << QDate();
 }
 
 // A loan is never recorded for an employment a stored settlement ended,
@@ -1136,13 +1181,19 @@ void TestPrestamos::prestamoDeUnEmpleoTerminado()
     QFETCH(bool, tomadas);
     QFETCH(QString, accion);
     QFETCH(QString, dice);
+    QFETCH(QDate, finiquito);
+    QFETCH(QDate, ingreso);
+    QFETCH(QDate, retiro);
     AnoPrueba a;
     const QString rut = QStringLiteral("01234567-8");
     if (!desde.isEmpty())
         GuardaPrestamo(a.carpeta, datosDesde(3000, 3, desde));
+    db::Consulta r(CarpetaMes(), "update personal set PER_FECING = :i, PER_FECRET = :r where PER_NUMRUT = :rut");
+    r.param("i", ingreso).param("r", retiro.isValid() ? QVariant(retiro) : QVariant()).param("rut", rut).ejecuta();
     CreaTablasEmpresa(CarpetaEmpresa());
-    ejecuta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN) values ('01234567-8', "
-                              "'PEREZ SOTO JUAN', '2004-04-30')");
+    db::Consulta f(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN) values ('01234567-8', "
+                                     "'PEREZ SOTO JUAN', :f)");
+    f.param("f", finiquito).ejecuta();
     if (tomadas)
         ejecuta(a.carpeta, "update DETPREST set DET_PAGADO = 'SI', DET_TOMA = 'F:2004-04-30' where DET_CUOTA <> '01/3'");
     const QStringList antes = filasCuotas(a.carpeta);
@@ -1166,6 +1217,12 @@ void TestPrestamos::prestamoDeUnEmpleoTerminado()
         QCOMPARE(e.texto, dice);
         QCOMPARE(filasCuotas(a.carpeta), antes);
         QCOMPARE(SiguienteNumeroPrestamo(a.carpeta, rut), desde.isEmpty() ? 1 : 2);
+        return;
+    }
+    if (accion == QLatin1String("nuevo")) {
+        // Recorded in the employment of his record in April.
+        QCOMPARE(LeePrestamo(a.carpeta, rut, 1).PRE_INGRESO, ingreso);
+        QCOMPARE(LeeCuotasPrestamo(a.carpeta, rut, 1).size(), 3);
         return;
     }
     QCOMPARE(LeeCuotasPrestamo(a.carpeta, rut, 1).size(), 0);
