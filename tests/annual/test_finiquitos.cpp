@@ -1759,8 +1759,8 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // 28,600 - 17,500 - 1,500 - 01/5 15,000 = 187,400, the settlement takes
     // 02/5-05/5, 60,000 (saved in November reopened, December holding him).
     // Hired again on 01/12/2025 in «Personal» (the new hire date typed
-    // while the record keeps the settlement's retirement date, then that
-    // date cleared): the loan stays the settled employment's (the old code gave it the new hire
+    // and the settlement's retirement date cleared, in one save): the loan
+    // stays the settled employment's (the old code gave it the new hire
     // date, so the settlement deleted and saved again took nothing and
     // left 60,000 to the new employment's pays). December nets 242,880.
     // 15,000 + 60,000 + 0 = 75,000.
@@ -1768,7 +1768,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << "11/2025"
         << QStringList{"prestamo 75000 5 11/2025", "cierra", "reabre 11/2025", "finiquito 25/11/2025", "vigente 25/11/2025 187400",
                        "vuelve"}
-        << "personal 01/12/2025 25/11/2025" << "" << ""
+        << "personal 01/12/2025" << "" << ""
         << QStringList{"personal 01/12/2025", "liquido 242880", "reabre 11/2025", "borra 25/11/2025", "finiquito 25/11/2025",
                        "vigente 25/11/2025 187400", "vuelve", "liquido 242880"}
         << "M=15000 F=60000 debe=0 prestamo=75000";
