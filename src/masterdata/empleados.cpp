@@ -809,14 +809,14 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                                  .arg(original, rut, datos.join(QStringLiteral(", "))),
                              DatosPersonales, QStringLiteral("EdRut"));
         }
+        // The stored record hired again after the settlement that ended it.
+        bool esReingreso = false;
         // A month holds one record per worker: a hire after a settlement
         // in the same month would leave the settled days or the new ones
         // in no pay, book, form or certificate.
         // Looked at when the hire date is typed or changed: a record stored
         // before the check (an earlier version took a re-hire in the
         // settlement's month) still saves its other fields.
-        // The stored record hired again after the settlement that ended it.
-        bool reingreso = false;
         if (hayFiniquitos) {
             const QDate ingresoNuevo = columnas.value("PER_FECING").toDate();
             if (c.nuevo || ingresoNuevo != ingresoAnterior.toDate()) {
@@ -843,7 +843,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                                                          retiroAnterior, retiroNuevo, ingresoNuevo);
                 if (!retiro.isEmpty())
                     return falla(retiro, DatosLaborales, QStringLiteral("MEdRetiro"));
-                reingreso = ingresoNuevo != ingresoAnterior.toDate()
+                esReingreso = ingresoNuevo != ingresoAnterior.toDate()
                             && finiquitoTerminaElRegistro(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
                                                           retiroAnterior)
                             && ingresoNuevo >= primerReingreso(retiroAnterior);
@@ -906,7 +906,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // month that pays him nothing.
         const QDate ingresoAntes = ingresoAnterior.toDate(), ingresoNuevo = columnas.value("PER_FECING").toDate();
         if (reescribe && !carpetaVuelta.isEmpty() && ingresoAntes != ingresoNuevo) {
-            db::Consulta u(c.carpetaMes, reingreso ? QStringLiteral("update vuelta.personal set PER_FECING = :nuevo, PER_FECRET = "
+            db::Consulta u(c.carpetaMes, esReingreso ? QStringLiteral("update vuelta.personal set PER_FECING = :nuevo, PER_FECRET = "
                                                                     ":retiro where PER_NUMRUT = :v_rut and PER_FECING = :antes "
                                                                     "and PER_FECRET = :finiquito")
                                                    : QStringLiteral("update vuelta.personal set PER_FECING = :nuevo where "
@@ -915,7 +915,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             u.param(QStringLiteral(":nuevo"), columnas.value("PER_FECING"))
                 .param(QStringLiteral(":v_rut"), original)
                 .param(QStringLiteral(":antes"), ingresoAntes.isValid() ? QVariant(ingresoAntes) : QVariant());
-            if (reingreso)
+            if (esReingreso)
                 u.param(QStringLiteral(":retiro"), columnas.value("PER_FECRET")).param(QStringLiteral(":finiquito"), retiroAnterior);
             u.ejecuta();
         }
@@ -936,7 +936,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // open working month took the new one above.
         if (mesActivo && reescribe)
             r.falloPosteriores =
-                finiquitos::ConfirmaConRetiro(t, rut, original, reingreso ? retiroNuevo : retiroAnterior, retiroNuevo);
+                finiquitos::ConfirmaConRetiro(t, rut, original, esReingreso ? retiroNuevo : retiroAnterior, retiroNuevo);
         else
             t.confirma();
     } catch (const finiquitos::ErrorRetiroPosterior &e) {
