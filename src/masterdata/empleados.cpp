@@ -532,13 +532,59 @@ static bool finiquitoTerminaElRegistro(const QString &carpeta, const QString &es
     return q.entero(QStringLiteral("n")) > 0;
 }
 
-QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
-                          const QDate &retiroGuardado, const QDate &retiro)
+// The date of the standing settlement that ends the employment of the
+// stored record of month `mes` (invalid: none). A record retired on a
+// settlement's day is ended by it; one without a retirement date, in a
+// month before the settlement's (a month reopened for changes), by the
+// first settlement of the RUT from its hire date and that month on.
+static QDate finiquitoDelRegistro(const QString &carpeta, const QString &esquema, const QString &rut,
+                                  const QDate &ingresoGuardado, const QDate &retiroGuardado, const RPeriodo &mes)
 {
-    if (retiro == retiroGuardado || !finiquitoTerminaElRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado))
+    if (retiroGuardado.isValid())
+        return finiquitoTerminaElRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado) ? retiroGuardado : QDate();
+    if (!ingresoGuardado.isValid() || rut.trimmed().isEmpty())
+        return {};
+    db::Consulta q(carpeta);
+    if (!db::existeTablaEn(q, esquema, QStringLiteral("finiqui")))
+        return {};
+    q.sql(QStringLiteral("select min(FIN_FECFIN) as f from %1.finiqui where FIN_NUMRUT = :rut and FIN_FECFIN >= :ing and "
+                         "FIN_FECFIN >= :ini")
+              .arg(esquema));
+    q.param(QStringLiteral("rut"), rut)
+        .param(QStringLiteral("ing"), ingresoGuardado)
+        .param(QStringLiteral("ini"), QDate(mes.AnoNum, mes.MesNum, 1))
+        .abre();
+    return q.fecha(QStringLiteral("f"));
+}
+
+// The first hire date of the employment after the one a settlement of
+// `finiquito` ended: a month holds one record per worker, so it is the 1st
+// of the next month.
+static QDate primerReingreso(const QDate &finiquito)
+{
+    return QDate(finiquito.year(), finiquito.month(), 1).addMonths(1);
+}
+
+QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
+                          const QDate &retiroGuardado, const QDate &retiro, const QDate &ingreso)
+{
+    if (!finiquitoTerminaElRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado))
         return {};
     const QString formato = QStringLiteral("dd/MM/yyyy");
-    const QDate siguiente = QDate(retiroGuardado.year(), retiroGuardado.month(), 1).addMonths(1);
+    const QDate siguiente = primerReingreso(retiroGuardado);
+    // Hired again: the record now holds the next employment, whose end is
+    // its own; the settled one's date left in it would end it before it
+    // began, and the month would pay him nothing.
+    if (ingreso.isValid() && ingreso >= siguiente) {
+        if (!retiro.isValid() || retiro >= ingreso)
+            return {};
+        return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina su empleo anterior: el ingreso del "
+                              "%2 empieza un nuevo empleo, y la fecha de retiro, %3, es anterior a ese ingreso. Deje vacía "
+                              "la fecha de retiro, o ingrese una desde el %2.")
+            .arg(retiroGuardado.toString(formato), ingreso.toString(formato), retiro.toString(formato));
+    }
+    if (retiro == retiroGuardado)
+        return {};
     return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
                           "de retiro, %1, no se puede borrar ni cambiar mientras ese finiquito exista. Si el trabajador "
                           "sigue en la empresa, elimine primero el finiquito; un nuevo empleo se registra con una fecha de "
@@ -597,22 +643,35 @@ QString ingresoAntesDeFiniquito(const QString &carpeta, const QString &rut, cons
 } // namespace
 
 QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
-                           const QDate &retiroGuardado, const QDate &ingreso)
+                           const QDate &retiroGuardado, const QDate &ingreso, const RPeriodo &mes)
 {
-    if (ingreso == ingresoGuardado || !finiquitoTerminaElRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado))
+    if (ingreso == ingresoGuardado)
         return {};
-    const QDate siguiente = QDate(retiroGuardado.year(), retiroGuardado.month(), 1).addMonths(1);
-    // A hire from the month after the settlement on is the worker's next
-    // employment, recorded over the settled one as the month change does.
-    if (ingreso.isValid() && ingreso >= siguiente)
+    const QDate finiquito = finiquitoDelRegistro(carpeta, esquema, rut, ingresoGuardado, retiroGuardado, mes);
+    if (!finiquito.isValid())
         return {};
+    const QDate siguiente = primerReingreso(finiquito);
     const QString formato = QStringLiteral("dd/MM/yyyy");
+    // A hire from the month after the settlement on is the worker's next
+    // employment, recorded over the settled one as the month change does,
+    // in a month that holds it: an earlier month's record keeps the
+    // settled employment, which its pay, the settlement and the months
+    // between are computed with.
+    if (ingreso.isValid() && ingreso >= siguiente) {
+        if (QDate(ingreso.year(), ingreso.month(), 1) <= QDate(mes.AnoNum, mes.MesNum, 1))
+            return {};
+        return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: el "
+                              "registro de %2 guarda ese empleo. Un nuevo ingreso el %3 se registra en Personal de %4, el "
+                              "mes en que empieza, o de un mes posterior.")
+            .arg(finiquito.toString(formato), MesDeAno(mes.AnoNum, mes.MesNum), ingreso.toString(formato),
+                 MesDeAno(ingreso.year(), ingreso.month()));
+    }
     const QString guardado = ingresoGuardado.isValid() ? ingresoGuardado.toString(formato) : QStringLiteral("vacía");
     return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
                           "de ingreso, %2, no se puede cambiar mientras ese finiquito exista, que se calculó con ella. Para "
                           "corregirla, elimine primero el finiquito, corrija la fecha y vuelva a grabar el finiquito; un "
                           "nuevo empleo se registra con una fecha de ingreso desde el %3.")
-        .arg(retiroGuardado.toString(formato), guardado, siguiente.toString(formato));
+        .arg(finiquito.toString(formato), guardado, siguiente.toString(formato));
 }
 
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
@@ -794,6 +853,8 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                                  .arg(original, rut, datos.join(QStringLiteral(", "))),
                              DatosPersonales, QStringLiteral("EdRut"));
         }
+        // The stored record hired again after the settlement that ended it.
+        bool esReingreso = false;
         // A month holds one record per worker: a hire after a settlement
         // in the same month would leave the settled days or the new ones
         // in no pay, book, form or certificate.
@@ -814,22 +875,28 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                         return falla(anterior, DatosLaborales, QStringLiteral("MedFecIng"));
                 }
             }
-            // The record a standing settlement ended keeps its retirement
-            // date: cleared or moved, the month would pay him again the
-            // days the settlement paid, or leave some in no pay.
             if (!c.nuevo) {
-                const QString retiro = RetiroDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
-                                                         retiroAnterior, retiroNuevo);
-                if (!retiro.isEmpty())
-                    return falla(retiro, DatosLaborales, QStringLiteral("MEdRetiro"));
-                // Its hire date too: moved, the month would pay him other
-                // days than the settlement's final pay (a hire on the
-                // settlement's day pays one), and his seniority would no
-                // longer be the one the settlement was computed with.
+                // The record a standing settlement ended keeps its hire
+                // date: moved, the month would pay him other days than the
+                // settlement's final pay (a hire on the settlement's day
+                // pays one), and his seniority would no longer be the one
+                // the settlement was computed with. A hire after it is the
+                // next employment, in a month that holds it.
                 const QString ingreso = IngresoDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
-                                                           retiroAnterior, columnas.value("PER_FECING").toDate());
+                                                           retiroAnterior, ingresoNuevo, estado::Periodo);
                 if (!ingreso.isEmpty())
                     return falla(ingreso, DatosLaborales, QStringLiteral("MedFecIng"));
+                // Its retirement date too: cleared or moved, the month would
+                // pay him again the days the settlement paid, or leave some
+                // in no pay; hired again, it is the new employment's.
+                const QString retiro = RetiroDeFiniquito(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
+                                                         retiroAnterior, retiroNuevo, ingresoNuevo);
+                if (!retiro.isEmpty())
+                    return falla(retiro, DatosLaborales, QStringLiteral("MEdRetiro"));
+                esReingreso = ingresoNuevo != ingresoAnterior.toDate()
+                            && finiquitoTerminaElRegistro(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
+                                                          retiroAnterior)
+                            && ingresoNuevo >= primerReingreso(retiroAnterior);
             }
         }
         PuntoControl("personal: revisado");
@@ -884,14 +951,23 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         q.ejecuta();
         // The open working month holds the same employment while its
         // record has the date corrected here; a later hire is another.
+        // Hired again, it takes the new employment whole while it still
+        // holds the settled one: a hire after a retirement date would be a
+        // month that pays him nothing.
         const QDate ingresoAntes = ingresoAnterior.toDate(), ingresoNuevo = columnas.value("PER_FECING").toDate();
         if (reescribe && !carpetaVuelta.isEmpty() && ingresoAntes != ingresoNuevo) {
-            db::Consulta u(c.carpetaMes, QStringLiteral("update vuelta.personal set PER_FECING = :nuevo where PER_NUMRUT = :v_rut and "
-                                                        "(PER_FECING = :antes or (:antes is null and PER_FECING is null))"));
+            db::Consulta u(c.carpetaMes, esReingreso ? QStringLiteral("update vuelta.personal set PER_FECING = :nuevo, PER_FECRET = "
+                                                                    ":retiro where PER_NUMRUT = :v_rut and PER_FECING = :antes "
+                                                                    "and PER_FECRET = :finiquito")
+                                                   : QStringLiteral("update vuelta.personal set PER_FECING = :nuevo where "
+                                                                    "PER_NUMRUT = :v_rut and (PER_FECING = :antes or (:antes "
+                                                                    "is null and PER_FECING is null))"));
             u.param(QStringLiteral(":nuevo"), columnas.value("PER_FECING"))
                 .param(QStringLiteral(":v_rut"), original)
-                .param(QStringLiteral(":antes"), ingresoAntes.isValid() ? QVariant(ingresoAntes) : QVariant())
-                .ejecuta();
+                .param(QStringLiteral(":antes"), ingresoAntes.isValid() ? QVariant(ingresoAntes) : QVariant());
+            if (esReingreso)
+                u.param(QStringLiteral(":retiro"), columnas.value("PER_FECRET")).param(QStringLiteral(":finiquito"), retiroAnterior);
+            u.ejecuta();
         }
         // Only a corrected date carries them: a hire after a settlement
         // that ended the employment hired on the old date is another
@@ -907,8 +983,12 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                     .ejecuta();
             }
         }
+        // A re-hire ends nothing in the later months: the months closed
+        // between keep the settled employment their closings paid, and the
+        // open working month took the new one above.
         if (mesActivo && reescribe)
-            r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, retiroAnterior, retiroNuevo);
+            r.falloPosteriores =
+                finiquitos::ConfirmaConRetiro(t, rut, original, esReingreso ? retiroNuevo : retiroAnterior, retiroNuevo);
         else
             t.confirma();
     } catch (const finiquitos::ErrorRetiroPosterior &e) {

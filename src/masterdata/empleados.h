@@ -4,6 +4,7 @@
 // and the small rules of the editor's fields. The editor window only
 // collects and shows; every decision that changes data is taken here.
 
+#include "core/estado.h"
 #include "platform/os/numero_regional.h"
 
 #include <QDate>
@@ -217,17 +218,25 @@ QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema
 // cleared): a standing settlement of the RUT on `retiroGuardado` ended that
 // employment, and its record keeps the date. Names the settlement, the way
 // out (deleting it) and the first hire date a new employment takes; empty
-// when nothing stands in the way.
+// when nothing stands in the way. With `ingreso` (the hire date typed;
+// invalid: the stored one) from the month after the settlement on, the
+// record is hired again (personal::IngresoDeFiniquito) and its retirement
+// date is the new employment's: empty or from that hire on.
 QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
-                          const QDate &retiroGuardado, const QDate &retiro);
+                          const QDate &retiroGuardado, const QDate &retiro, const QDate &ingreso = {});
 
-// Why that record cannot take the hire date `ingreso`: the settlement that
-// ended its employment was computed from its days and seniority, and the
-// record keeps its hire date as it keeps its retirement date. Names the
-// settlement and the way out (delete it, correct the date, save it
-// again); empty when nothing stands in the way.
+// Why the record of month `mes` (hired `ingresoGuardado`, retired
+// `retiroGuardado`) cannot take the hire date `ingreso`: a standing
+// settlement ends its employment (one on its retirement date; without one,
+// in a month before the settlement's, the first from its hire date on),
+// was computed from its days and seniority, and the record keeps its hire
+// date as it keeps its retirement date. Names the settlement and the way
+// out (delete it, correct the date, save it again); empty when nothing
+// stands in the way. A hire from the month after the settlement on is the
+// next employment, taken by a month from the hire's own on (an earlier one
+// holds the settled employment).
 QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
-                           const QDate &retiroGuardado, const QDate &ingreso);
+                           const QDate &retiroGuardado, const QDate &ingreso, const RPeriodo &mes);
 
 // The columns the save writes, from the editor's values (checks not run).
 // A text that is not the number or date its field needs raises

@@ -1755,12 +1755,24 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << "personal 30/11/2026 30/11/2026" << "30/11/2026"
         << "su fecha de ingreso, 01/01/2000, no se puede cambiar mientras ese finiquito exista"
         << QStringList{"liquido 212880", "vigente 30/11/2026 212880", "cierra"} << "M=30000 F=60000 debe=0 prestamo=90000";
+    // 90,000 in 3 from 12/2026, settled on 20/12/2026: the final pay
+    // deducts 01/3 (161,920 - 30,000 = 131,920), the settlement takes 02/3
+    // and 03/3. «Ingreso» typed as 01/01/2027 in December, «Retiro» left:
+    // the old code saved it, December paid him nothing (01/3 owed by no
+    // one, the settlement's 131,920 stale). Refused: January's hire is
+    // typed in January's record. Hired again there after the closing,
+    // January nets 242,880. 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("reingreso de enero escrito en diciembre")
+        << "12/2026" << QStringList{"prestamo 90000 3 12/2026", "finiquito 20/12/2026", "vigente 20/12/2026 131920"}
+        << "personal 01/01/2027 20/12/2026" << "20/12/2026" << "se registra en Personal de enero de 2027"
+        << QStringList{"liquido 131920", "vigente 20/12/2026 131920", "cierra", "ingreso 2027-01-01", "liquido 242880"}
+        << "M=30000 F=60000 debe=0 prestamo=90000";
     // 75,000 in 5 from 11/2025; settled on 25/11/2025: 25 days, 250,000 -
     // 28,600 - 17,500 - 1,500 - 01/5 15,000 = 187,400, the settlement takes
     // 02/5-05/5, 60,000 (saved in November reopened, December holding him).
     // Hired again on 01/12/2025 in «Personal» (the new hire date typed
-    // while the record keeps the settlement's retirement date, then that
-    // date cleared): the loan stays the settled employment's (the old code gave it the new hire
+    // and the settlement's retirement date cleared, in one save): the loan
+    // stays the settled employment's (the old code gave it the new hire
     // date, so the settlement deleted and saved again took nothing and
     // left 60,000 to the new employment's pays). December nets 242,880.
     // 15,000 + 60,000 + 0 = 75,000.
@@ -1768,7 +1780,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << "11/2025"
         << QStringList{"prestamo 75000 5 11/2025", "cierra", "reabre 11/2025", "finiquito 25/11/2025", "vigente 25/11/2025 187400",
                        "vuelve"}
-        << "personal 01/12/2025 25/11/2025" << "" << ""
+        << "personal 01/12/2025" << "" << ""
         << QStringList{"personal 01/12/2025", "liquido 242880", "reabre 11/2025", "borra 25/11/2025", "finiquito 25/11/2025",
                        "vigente 25/11/2025 187400", "vuelve", "liquido 242880"}
         << "M=15000 F=60000 debe=0 prestamo=75000";

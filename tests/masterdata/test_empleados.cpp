@@ -754,6 +754,64 @@ private slots:
             << rut + " 2004-02-15" << "2004-03-01 " << "01/02/2004" << "30/04/2004" << sobreElFiniquito.arg("01/02/2004");
         QTest::newRow("reingreso, otro día después del finiquito anterior")
             << rut + " 2004-02-15" << "2004-03-01 " << "20/03/2004" << "" << "";
+        // A month before the settlement's (reopened for changes) holds the
+        // employment it ends without its retirement date: the hire date
+        // stays all the same, and a hire after the settlement is typed in
+        // a month that holds it.
+        const auto conservaIngresoDe = [](const QString &finiquito, const QString &primera) {
+            return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su "
+                                  "fecha de ingreso, 01/03/2004, no se puede cambiar mientras ese finiquito exista, que se "
+                                  "calculó con ella. Para corregirla, elimine primero el finiquito, corrija la fecha y vuelva "
+                                  "a grabar el finiquito; un nuevo empleo se registra con una fecha de ingreso desde el %2.")
+                .arg(finiquito, primera);
+        };
+        const auto otroMes = [](const QString &finiquito, const QString &ingreso, const QString &mes) {
+            return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: el "
+                                  "registro de abril de 2004 guarda ese empleo. Un nuevo ingreso el %2 se registra en "
+                                  "Personal de %3, el mes en que empieza, o de un mes posterior.")
+                .arg(finiquito, ingreso, mes);
+        };
+        QTest::newRow("finiquito de un mes posterior, ingreso en el mes")
+            << rut + " 2004-05-20" << "2004-03-01 " << "15/04/2004" << "" << conservaIngresoDe("20/05/2004", "01/06/2004");
+        QTest::newRow("finiquito de un mes posterior, ingreso anterior")
+            << rut + " 2004-05-20" << "2004-03-01 " << "01/06/2003" << "" << conservaIngresoDe("20/05/2004", "01/06/2004");
+        QTest::newRow("finiquito de un mes posterior, ingreso tras él")
+            << rut + " 2004-05-20" << "2004-03-01 " << "01/06/2004" << "" << otroMes("20/05/2004", "01/06/2004", "junio de 2004");
+        QTest::newRow("finiquito de un mes posterior, la ficha guardada otra vez")
+            << rut + " 2004-05-20" << "2004-03-01 " << "01/03/2004" << "" << "";
+        // Hired again in a month after the settlement's, that still holds
+        // the settled record (a settlement saved in a month reopened for
+        // changes reaches the later months): the next employment, saved
+        // with its retirement date cleared or its own.
+        const auto retiroDelReingreso = [](const QString &finiquito, const QString &ingreso, const QString &retiro) {
+            return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina su empleo anterior: el ingreso "
+                                  "del %2 empieza un nuevo empleo, y la fecha de retiro, %3, es anterior a ese ingreso. Deje "
+                                  "vacía la fecha de retiro, o ingrese una desde el %2.")
+                .arg(finiquito, ingreso, retiro);
+        };
+        QTest::newRow("reingreso en un mes posterior al finiquito")
+            << rut + " 2004-03-10" << "2004-03-01 2004-03-10" << "05/04/2004" << "" << "";
+        QTest::newRow("reingreso con su propio retiro")
+            << rut + " 2004-03-10" << "2004-03-01 2004-03-10" << "05/04/2004" << "30/04/2004" << "";
+        QTest::newRow("reingreso de un mes anterior al del registro")
+            << rut + " 2004-02-10" << "2004-01-05 2004-02-10" << "15/03/2004" << "" << "";
+        // ... its retirement date left as the settlement's, or set before
+        // the new hire: a month that pays him nothing.
+        QTest::newRow("reingreso con el retiro del finiquito")
+            << rut + " 2004-03-10" << "2004-03-01 2004-03-10" << "05/04/2004" << "10/03/2004"
+            << retiroDelReingreso("10/03/2004", "05/04/2004", "10/03/2004");
+        QTest::newRow("reingreso con un retiro anterior a él")
+            << rut + " 2004-03-10" << "2004-03-01 2004-03-10" << "05/04/2004" << "04/04/2004"
+            << retiroDelReingreso("10/03/2004", "05/04/2004", "04/04/2004");
+        // Hired in a month after the one edited: April's record keeps the
+        // employment settled on 10/04 (the old code saved a hire of 01/05
+        // with the retirement left, and April paid him nothing).
+        QTest::newRow("reingreso de un mes posterior, con el retiro del finiquito")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/05/2004" << "10/04/2004"
+            << otroMes("10/04/2004", "01/05/2004", "mayo de 2004");
+        QTest::newRow("reingreso de un mes posterior, sin retiro")
+            << rut + " 2004-04-10" << "2004-03-01 2004-04-10" << "01/05/2004" << ""
+            << otroMes("10/04/2004", "01/05/2004", "mayo de 2004");
     }
 
     void reingresoEnElMesDeUnFiniquito()
@@ -795,7 +853,7 @@ private slots:
         QCOMPARE(q.entero("s"), mensaje.isEmpty() ? 400000LL : nuevo ? 0LL : 300000LL);
         if (!mensaje.isEmpty()) {
             QCOMPARE(r.pagina, int(personal::DatosLaborales));
-            QCOMPARE(r.foco, QString(mensaje.contains("no se puede borrar") ? "MEdRetiro" : "MedFecIng"));
+            QCOMPARE(r.foco, QString(mensaje.contains("fecha de retiro") ? "MEdRetiro" : "MedFecIng"));
         }
     }
 
@@ -1040,6 +1098,48 @@ private slots:
         for (int ano = emp.periodo.AnoNum; ano <= trabajo.AnoNum; ++ano)
             prestamos << LeePrestamo(carpetaEmpresaDe("001") + QStringLiteral("/Periodo%1").arg(ano), alta.rut, 1).PRE_INGRESO.toString(Qt::ISODate);
         QTEST(prestamos, "prestamos");
+    }
+
+    void reingresoEnMesReabierto_data()
+    {
+        QTest::addColumn<int>("cierres");
+        QTest::addColumn<QStringList>("registros");   // "PER_FECING PER_FECRET" of each later month at the end
+        // Settled on 20/10/2026 (saved in October reopened, so November and
+        // the later months hold him retired), hired again on 05/11/2026 in
+        // November reopened: the open working month takes the new
+        // employment; December, closed, keeps the settled one its closing
+        // paid (the old code took the clearing there as the settled
+        // employment going on).
+        QTest::newRow("desde diciembre") << 1 << QStringList{"2026-11-05 "};
+        QTest::newRow("desde enero") << 2 << QStringList{"2004-03-01 2026-10-20", "2026-11-05 "};
+    }
+    void reingresoEnMesReabierto()
+    {
+        QFETCH(int, cierres);
+        m_entorno.reset();
+        m_entorno = std::make_unique<EntornoPrueba>();
+        const prueba_cierre::Empresa emp = prueba_cierre::creaEmpresa(*m_entorno, 2026, 11, {});
+        ValoresEditor v = valido();
+        const personal::ResultadoGrabacion alta = personal::GrabaPersonal(v, contexto());
+        QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
+        const auto [trabajo, posteriores] = prueba_cierre::cierraYReabre(emp, cierres);
+        db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values (:r, '2026-10-20')")
+            .param(":r", alta.rut)
+            .ejecuta();
+        for (const RPeriodo &p : QList<RPeriodo>{emp.periodo} + posteriores)
+            db::Consulta(carpetaMesDe("001", p.AnoNum, p.MesNum), "update personal set PER_FECRET = '2026-10-20'").ejecuta();
+        v.fechaIngreso = "05/11/2026";
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto(false, alta.rut));
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        QCOMPARE(r.falloPosteriores, QString());
+        const auto registro = [](const QString &carpeta) {
+            return prueba_cierre::valor(carpeta, "select PER_FECING || ' ' || coalesce(PER_FECRET, '') from personal").toString();
+        };
+        QCOMPARE(registro(CarpetaMes()), QString("2026-11-05 "));
+        QStringList registros;
+        for (const RPeriodo &p : posteriores)
+            registros << registro(carpetaMesDe("001", p.AnoNum, p.MesNum));
+        QTEST(registros, "registros");
     }
 
     // A hire date corrected in the working month carries the loans of
