@@ -682,14 +682,30 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // takes a corrected hire date in the same transaction (the months
         // closed between keep the one their closing paid with).
         QString carpetaVuelta;
+        int anoVuelta = 0;
         if (mesActivo && !c.nuevo) {
             int ano = 0, mes = 0;
             if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes)
-                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal")))
+                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal"))) {
                 carpetaVuelta = carpetaMesDe(estado::CodEmpresa, ano, mes);
+                anoVuelta = ano;
+            }
         }
         if (!carpetaVuelta.isEmpty())
             adjuntas.append({QStringLiteral("vuelta"), carpetaVuelta});
+        // A month of an earlier year reopened: the later years' ledgers hold
+        // the employment's loans too (one typed there, in them alone), and
+        // take a corrected hire date in the same transaction, or a
+        // settlement of this employment would not know them for its own.
+        QStringList librosPosteriores;
+        if (cambiaIngreso && hayAnio)
+            for (int a = estado::Periodo.AnoNum + 1; a <= anoVuelta; ++a) {
+                const QString carpeta = carpetaEmpresaDe(estado::CodEmpresa) + QStringLiteral("/Periodo%1").arg(a);
+                if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("prestamo"))) {
+                    librosPosteriores << QStringLiteral("anio%1").arg(a);
+                    adjuntas.append({librosPosteriores.last(), carpeta});
+                }
+            }
         // Two workstations share the month: the write lock is taken before
         // anything that the write depends on is read, so a second save waits
         // here and then sees what the first one wrote.
@@ -848,12 +864,15 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // employment, and that settlement's loans stay its own.
         if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo
             && !(hayFiniquitos && finiquitoEntre(c.carpetaMes, rut, original, ingresoAntes, ingresoNuevo))) {
-            db::Consulta u(c.carpetaMes, QStringLiteral("update anio.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
-                                                        ":v_rut and PRE_INGRESO = :antes"));
-            u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
-                .param(QStringLiteral(":v_rut"), rut.trimmed())
-                .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
-                .ejecuta();
+            for (const QString &libro : QStringList{QStringLiteral("anio")} + librosPosteriores) {
+                db::Consulta u(c.carpetaMes, QStringLiteral("update %1.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
+                                                            ":v_rut and PRE_INGRESO = :antes")
+                                                 .arg(libro));
+                u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
+                    .param(QStringLiteral(":v_rut"), rut.trimmed())
+                    .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
+                    .ejecuta();
+            }
         }
         if (mesActivo && reescribe)
             r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, retiroAnterior, retiroNuevo);

@@ -1786,6 +1786,18 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << "finiquito 20/12/2026" << "" << ""
         << QStringList{"saldo 20/12/2026 60000", "vigente 20/12/2026 161920", "vuelve", "liquido 0"}
         << "M=0 F=60000 debe=0 prestamo=60000";
+    // The same loan, and in December reopened his hire date corrected from
+    // 01/01/2000 to 01/12/2026 before the settlement: the loan, of 2027's
+    // ledger alone, follows the corrected date as January's record does
+    // (the old code corrected December's year alone, and the settlement
+    // took it for another employment's). Hired on 01/12/2026 and settled
+    // on the 20th, the final pay is still 20 days, 161,920, and the
+    // settlement takes the 60,000. 0 + 60,000 + 0 = 60,000.
+    QTest::newRow("préstamo del año siguiente, ingreso corregido en el año anterior")
+        << "12/2026" << QStringList{"cierra", "prestamo 15/01/2027 60000 2 02/2027", "reabre 12/2026", "personal 01/12/2026"}
+        << "finiquito 20/12/2026" << "" << ""
+        << QStringList{"saldo 20/12/2026 60000", "vigente 20/12/2026 161920", "vuelve", "liquido 0"}
+        << "M=0 F=60000 debe=0 prestamo=60000";
 }
 
 // A change or deletion of a loan that reaches what a stored settlement
