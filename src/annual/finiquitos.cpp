@@ -313,12 +313,28 @@ QStringList textoMeses(const MesesPosteriores &m)
     return r;
 }
 
+// The loans of `rut` in the ledger of year folder `copia` whose numbers are
+// not among `numeros` (those of the working year's ledger), in table order.
+QList<int> prestamosSoloPosteriores(const QString &copia, const QList<int> &numeros, const QString &rut)
+{
+    QList<int> r;
+    db::Consulta q(copia, QStringLiteral("select PRE_NUMERO from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente())
+        if (const int n = int(q.entero(QStringLiteral("PRE_NUMERO"))); !numeros.contains(n) && !r.contains(n))
+            r << n;
+    return r;
+}
+
 // What the settlement takes of the worker's loans (cuotasAbiertas over the
 // working year's ledger, under `esquema` of `q`), except a loan a later year
 // changed, paid from or deleted since the month was reopened: that loan is
 // changed in the present alone, so its instalments are read from the
 // latest year's copy, and nothing of it when that year deleted it. The old
 // year's version of it would settle an amount the present no longer owes.
+// A loan a later year typed is in the later years' ledgers alone: granted
+// in the employment the settlement ends, it is taken from the latest copy
+// too, or no pay nor settlement would ever take its instalments.
 SaldoPrestamos cuotasDelPresente(db::Consulta &q, const QString &esquema, const QString &carpetaPeriodo, const QString &rut,
                                  const QDate &ingreso, const QDate &fecha, const MesesPosteriores &posteriores)
 {
@@ -345,6 +361,10 @@ SaldoPrestamos cuotasDelPresente(db::Consulta &q, const QString &esquema, const 
                 s.saldo -= s.cuotas[i].monto;
                 s.cuotas.removeAt(i);
             }
+        db::Consulta copia(ultimo);
+        cuotasAbiertas(copia, QStringLiteral("main"), rut, ingreso, fecha, s, meses, n);
+    }
+    for (const int n : prestamosSoloPosteriores(ultimo, numeros, rut)) {
         db::Consulta copia(ultimo);
         cuotasAbiertas(copia, QStringLiteral("main"), rut, ingreso, fecha, s, meses, n);
     }
@@ -517,14 +537,19 @@ int anoDelPresente(const MesesPosteriores &p)
     return r;
 }
 
-// The loans of `cuotas` a later year changed, paid from or deleted since
-// the month was reopened: their instalments were taken from the latest
-// copy, and the older copies hold the loan otherwise.
+// The loans of `cuotas` a later year changed, paid from, deleted or typed
+// since the month was reopened: their instalments were taken from the
+// latest copy, and the older copies hold the loan otherwise (or not at all).
 QList<int> prestamosDelPresente(const QString &carpetaPeriodo, const QString &rut, const QList<CuotaSaldada> &cuotas)
 {
     QList<int> r;
+    const auto aqui = [&](int numero) {
+        db::Consulta q(carpetaPeriodo, QStringLiteral("select 1 from PRESTAMO where PER_NUMRUT = :rut and PRE_NUMERO = :n"));
+        q.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), numero).abre();
+        return !q.eof();
+    };
     for (const CuotaSaldada &c : cuotas)
-        if (!r.contains(c.numero) && !PrestamoCambiadoEnOtroAno(carpetaPeriodo, rut, c.numero).isEmpty())
+        if (!r.contains(c.numero) && (!aqui(c.numero) || !PrestamoCambiadoEnOtroAno(carpetaPeriodo, rut, c.numero).isEmpty()))
             r.append(c.numero);
     return r;
 }
@@ -1385,17 +1410,28 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
     if (!hayTablasPrestamo(carpetaPeriodo))
         return s;
     const QDate ingreso = ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut);
-    db::Consulta p(carpetaPeriodo, QStringLiteral("select PRE_GLOSA, PRE_INGRESO from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
-    p.param(QStringLiteral("rut"), rut).abre();
-    // The gloss of the first loan of the employment it ends.
-    while (!p.eof() && !PrestamoDelEmpleo(p.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
-        p.siguiente();
-    if (p.eof())
+    const MesesPosteriores posteriores = delMismoEmpleo(mesesPosteriores(), rut, fecha);
+    // The gloss of the first loan of the employment it ends: of this year's
+    // ledger, or, when only a later year typed one, of the latest copy.
+    QStringList libros{carpetaPeriodo};
+    if (const int ano = anoDelPresente(posteriores); ano > 0)
+        libros << posteriores.carpetasAno[posteriores.anos.indexOf(ano)];
+    bool hay = false;
+    for (const QString &carpeta : std::as_const(libros)) {
+        db::Consulta p(carpeta, QStringLiteral("select PRE_GLOSA, PRE_INGRESO from PRESTAMO where PER_NUMRUT = :rut order by rowid"));
+        p.param(QStringLiteral("rut"), rut).abre();
+        while (!p.eof() && !PrestamoDelEmpleo(p.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
+            p.siguiente();
+        if (!p.eof()) {
+            s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
+            hay = true;
+            break;
+        }
+    }
+    if (!hay)
         return s;
-    s.glosa = p.texto(QStringLiteral("PRE_GLOSA")).left(30);
-    p.cierra();
-    const SaldoPrestamos abiertas = cuotasDelPresente(p, QStringLiteral("main"), carpetaPeriodo, rut, ingreso, fecha,
-                                                      delMismoEmpleo(mesesPosteriores(), rut, fecha));
+    db::Consulta p(carpetaPeriodo);
+    const SaldoPrestamos abiertas = cuotasDelPresente(p, QStringLiteral("main"), carpetaPeriodo, rut, ingreso, fecha, posteriores);
     s.saldo = abiertas.saldo;
     s.cuotas = abiertas.cuotas;
     return s;

@@ -1604,6 +1604,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
 {
     // Historia's steps, and:
     //   liquido n                the working month's pay of his is n
+    //   saldo dd/MM/yyyy n       the loan balance his settlement of that date stored
     //   vigente dd/MM/yyyy [n]   his settlement of that date stores the final
     //                            pay its month computes now (the working month
     //                            is the settlement's), n when given
@@ -1784,6 +1785,31 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << QStringList{"personal 01/12/2025", "liquido 242880", "reabre 11/2025", "borra 25/11/2025", "finiquito 25/11/2025",
                        "vigente 25/11/2025 187400", "vuelve", "liquido 242880"}
         << "M=15000 F=60000 debe=0 prestamo=75000";
+    // December 2026 closed; in January 2027 a loan of 60,000 in 2 from
+    // 02/2027 is typed: it lives in 2027's ledger alone. December reopened,
+    // settled on 20/12/2026: the final pay of 20 days deducts nothing,
+    // 200,000 - 22,880 - 14,000 - 1,200 = 161,920, and the settlement takes
+    // 01/2 and 02/2, 60,000, in 2027's ledger. The old code read December's
+    // year alone: balance 0, and 60,000 left owed by a worker who had left,
+    // that no pay or settlement takes. Back in January he is not paid.
+    // 0 + 60,000 + 0 = 60,000.
+    QTest::newRow("préstamo del año siguiente, finiquito en el año anterior")
+        << "12/2026" << QStringList{"cierra", "prestamo 15/01/2027 60000 2 02/2027", "reabre 12/2026"}
+        << "finiquito 20/12/2026" << "" << ""
+        << QStringList{"saldo 20/12/2026 60000", "vigente 20/12/2026 161920", "vuelve", "liquido 0"}
+        << "M=0 F=60000 debe=0 prestamo=60000";
+    // The same loan, and in December reopened his hire date corrected from
+    // 01/01/2000 to 01/12/2026 before the settlement: the loan, of 2027's
+    // ledger alone, follows the corrected date as January's record does
+    // (the old code corrected December's year alone, and the settlement
+    // took it for another employment's). Hired on 01/12/2026 and settled
+    // on the 20th, the final pay is still 20 days, 161,920, and the
+    // settlement takes the 60,000. 0 + 60,000 + 0 = 60,000.
+    QTest::newRow("préstamo del año siguiente, ingreso corregido en el año anterior")
+        << "12/2026" << QStringList{"cierra", "prestamo 15/01/2027 60000 2 02/2027", "reabre 12/2026", "personal 01/12/2026"}
+        << "finiquito 20/12/2026" << "" << ""
+        << QStringList{"saldo 20/12/2026 60000", "vigente 20/12/2026 161920", "vuelve", "liquido 0"}
+        << "M=0 F=60000 debe=0 prestamo=60000";
 }
 
 // A change or deletion of a loan that reaches what a stored settlement
@@ -1806,6 +1832,8 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
     const auto sigue = [&h](const QString &p) {
         if (p.startsWith(QLatin1String("liquido "))) {
             QCOMPARE(h.liquido(), p.section(' ', 1).toLongLong());
+        } else if (p.startsWith(QLatin1String("saldo "))) {
+            QCOMPARE(h.saldoFiniquito(Historia::fecha(p.section(' ', 1, 1))), p.section(' ', 2).toLongLong());
         } else if (p.startsWith(QLatin1String("vigente "))) {
             const QDate d = Historia::fecha(p.section(' ', 1, 1));
             const auto f = LeeFiniquito(h.rut, d);
