@@ -682,14 +682,35 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // takes a corrected hire date in the same transaction (the months
         // closed between keep the one their closing paid with).
         QString carpetaVuelta;
+        // The later years' copies of the year's loan ledger (a December
+        // closing's, and so on), when the reopened month is of an earlier
+        // year: the loans' employment is corrected there too, in the same
+        // transaction, so that every year holds each loan alike and none
+        // reads the correction as a later year's own change.
+        QStringList copiasPosteriores;
         if (mesActivo && !c.nuevo) {
             int ano = 0, mes = 0;
-            if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes)
-                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal")))
-                carpetaVuelta = carpetaMesDe(estado::CodEmpresa, ano, mes);
+            if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes)) {
+                if (db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal")))
+                    carpetaVuelta = carpetaMesDe(estado::CodEmpresa, ano, mes);
+                for (int a = estado::Periodo.AnoNum + 1; hayAnio && a <= ano; ++a) {
+                    const QString carpeta = carpetaEmpresaDe(estado::CodEmpresa) + QStringLiteral("/Periodo%1").arg(a);
+                    if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("prestamo")))
+                        copiasPosteriores << carpeta;
+                }
+            }
         }
         if (!carpetaVuelta.isEmpty())
             adjuntas.append({QStringLiteral("vuelta"), carpetaVuelta});
+        // SQLite attaches at most ten databases to a connection.
+        if (adjuntas.size() + copiasPosteriores.size() > 10)
+            return falla(QStringLiteral("El libro de préstamos de este año está copiado en %1 años posteriores, más de los que un "
+                                        "cambio de la fecha de ingreso alcanza de una vez: corríjala en el mes actual. No se "
+                                        "grabó nada.")
+                             .arg(copiasPosteriores.size()),
+                         DatosLaborales, QStringLiteral("MedFecIng"));
+        for (qsizetype i = 0; i < copiasPosteriores.size(); ++i)
+            adjuntas.append({QStringLiteral("copia%1").arg(i), copiasPosteriores[i]});
         // Two workstations share the month: the write lock is taken before
         // anything that the write depends on is read, so a second save waits
         // here and then sees what the first one wrote.
@@ -848,12 +869,17 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // employment, and that settlement's loans stay its own.
         if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo
             && !(hayFiniquitos && finiquitoEntre(c.carpetaMes, rut, original, ingresoAntes, ingresoNuevo))) {
-            db::Consulta u(c.carpetaMes, QStringLiteral("update anio.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
-                                                        ":v_rut and PRE_INGRESO = :antes"));
-            u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
-                .param(QStringLiteral(":v_rut"), rut.trimmed())
-                .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
-                .ejecuta();
+            QStringList libros{QStringLiteral("anio")};
+            for (qsizetype i = 0; i < copiasPosteriores.size(); ++i)
+                libros << QStringLiteral("copia%1").arg(i);
+            for (const QString &libro : std::as_const(libros)) {
+                db::Consulta u(c.carpetaMes, QStringLiteral("update %1.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
+                                                            ":v_rut and PRE_INGRESO = :antes").arg(libro));
+                u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
+                    .param(QStringLiteral(":v_rut"), rut.trimmed())
+                    .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
+                    .ejecuta();
+            }
         }
         if (mesActivo && reescribe)
             r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, retiroAnterior, retiroNuevo);
