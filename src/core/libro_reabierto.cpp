@@ -147,7 +147,7 @@ bool Iguales(const std::optional<Prestamo> &a, const std::optional<Prestamo> &b)
     if (!a || !b)
         return !a && !b;
     for (auto it = a->fila.cbegin(); it != a->fila.cend(); ++it)
-        if (b->fila.contains(it.key()) && b->fila.value(it.key()) != it.value())
+        if (it.key() != QLatin1String("PRE_APAGAR") && b->fila.contains(it.key()) && b->fila.value(it.key()) != it.value())
             return false;
     if (a->cuotas.size() != b->cuotas.size())
         return false;

@@ -52,7 +52,11 @@ std::optional<Libro> LeeRegistro(db::Consulta &q, const QString &esquemaMes);
 Libro LeeLibroDelAno(db::Consulta &q, const QString &esquemaAnio);
 
 // The same loan: the values of the columns both hold are equal, and so are
-// the instalments. Two absent loans are the same.
+// the instalments. Two absent loans are the same. The next instalment
+// (PRE_APAGAR) is left out: it follows the instalments while one is owed,
+// and once none is, each year keeps the last one its own closings named, a
+// history and not the loan (a settlement in an earlier year's reopened
+// month takes what a later year's closing had moved the pointer past).
 bool Iguales(const std::optional<Prestamo> &a, const std::optional<Prestamo> &b);
 // Whether `despues` has an instalment paid that `antes` does not.
 bool PagoDesde(const Prestamo &antes, const std::optional<Prestamo> &despues);

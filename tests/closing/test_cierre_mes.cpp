@@ -1233,6 +1233,17 @@ struct HistoriaPrestamo {
             saldoFiniquito = finiquitos::SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, ultimoDia()).saldo;
         } else if (w[0] == "ingreso") {
             db::Consulta(CarpetaMes(), "update personal set PER_FECING = '" + w[1] + "'").ejecuta();
+        } else if (w[0] == "ficha") {
+            // "ficha DD/MM/AAAA": his hire date corrected in the employee editor.
+            const personal::ResultadoGrabacion r = perezEnEditor(w[1], QString(), QStringLiteral("300.000"));
+            QVERIFY2(r.grabado && r.falloPosteriores.isEmpty(), qPrintable(r.mensaje + r.falloPosteriores));
+        } else if (w[0] == "otrosanos") {
+            // The reopened month's loan list names no later year as having changed a loan.
+            const QHash<QString, PrestamoEnOtroAno> otros = PrestamosCambiadosEnOtroAno(CarpetaPeriodo());
+            QStringList dichos;
+            for (auto it = otros.cbegin(); it != otros.cend(); ++it)
+                dichos << it->estado;
+            QVERIFY2(otros.isEmpty(), qPrintable(dichos.join(", ")));
         } else if (w[0] == "retiro") {
             QVERIFY(retiroEnEditor(w.value(1)));
         } else if (w[0] == "fecret") {
@@ -1407,6 +1418,26 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
     QTest::newRow("ingreso corregido, Volver al Mes Actual") << 2026 << 12 << ingreso + QStringList{"vuelve"} << enEnero;
     QTest::newRow("ingreso corregido, cierre del mes") << 2026 << 12 << ingreso + QStringList{"cierra"} << enEnero;
     QTest::newRow("ingreso corregido, inicio") << 2026 << 12 << ingreso + QStringList{"vuelve inicio"} << enEnero;
+    // The same with 03/3 first moved to March in the reopened December (in
+    // both years' ledgers), then the date corrected in the employee editor:
+    // the loan's employment follows it in 2027's copy too, in the same
+    // save, so the list names no change of 2027, and the way back moves
+    // 01/3 to January in both.
+    QTest::newRow("cuota movida, ingreso corregido en la ficha")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "mueve 03/3 03/2027 30000", "ficha 01/01/2027",
+                       "otrosanos", "vuelve"}
+        << QStringList{"2026 0: 01/3 01/2027 NO, 02/3 01/2027 NO, 03/3 03/2027 NO",
+                       "2027 0: 01/3 01/2027 NO, 02/3 01/2027 NO, 03/3 03/2027 NO"};
+    // A loan typed in the reopened December (90,000 in 2 of 45,000 from
+    // 12/2026, written into 2027's copy too), then his hire date corrected
+    // to 31/12/2026 in the editor: December's pay, dated the 30th, no longer
+    // runs for him, so closed again it moves 01/2 to January, his first
+    // month paid, and 2027's copy learns it as 2026 holds it.
+    QTest::newRow("préstamo del mes reabierto, ingreso corregido en la ficha")
+        << 2026 << 12
+        << QStringList{"cierra", "reabre 12/2026", "presta 90000 2 12/2026", "ficha 31/12/2026", "otrosanos", "vuelve"}
+        << QStringList{"2026 0: 01/2 01/2027 NO, 02/2 01/2027 NO", "2027 0: 01/2 01/2027 NO, 02/2 01/2027 NO"};
     // Reopened from February, January closed: 2027 paid 02/3 since; 01/3
     // moves to February there, and 02/3 stays paid.
     QTest::newRow("ingreso corregido desde febrero")

@@ -323,6 +323,8 @@ private:
         if (d.monto <= 0)
             d.monto = 30000;
         d.numero = x.numero;
+        // «Modificar» shows the worker's name as the loan holds it.
+        d.nombre = p.PER_NOMBRE.trimmed();
         d.fecha = p.PRE_FECHA;
         d.glosa = p.PRE_GLOSA;
         d.nombreCorto = p.PRE_NOMBRE;

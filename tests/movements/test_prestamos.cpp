@@ -655,6 +655,11 @@ void TestPrestamos::cambiadoEnElAnoSiguiente_data()
     QTest::newRow("eliminado") << "elimina"
                                << quien + "ya fue eliminado en 2027: ingrese lo que corresponda en el mes actual, enero de 2027."
                                << "Eliminado en 2027" << QList<double>();
+    // A settlement of 31/12/2026 saved in the reopened December took 03/3
+    // in both years' ledgers alike; 2027's copy still names the next
+    // instalment its own January closing had reached, 2026's the one its
+    // own closings left: a paid-off loan has none, and 2027 did nothing.
+    QTest::newRow("saldado en ambos años, con otra próxima cuota") << "saldado" << QString() << QString() << QList<double>();
 }
 
 // December 2026 reopened from January 2027, whose copy of the ledger the
@@ -680,6 +685,12 @@ void TestPrestamos::cambiadoEnElAnoSiguiente()
     }
     else if (cambio == "elimina")
         EliminaPrestamo(siguiente, "01234567-8", 1);
+    else if (cambio == "saldado")
+        for (const QString &carpeta : {anio, siguiente}) {
+            ejecuta(carpeta, "update detprest set DET_PAGADO = 'SI', DET_TOMA = 'F:2026-12-31' where DET_CUOTA = '03/3'");
+            ejecuta(carpeta, QStringLiteral("update prestamo set PRE_PAGADO = 3, PRE_APAGAR = '%1'")
+                                 .arg(carpeta == anio ? "12/2026" : "01/2027"));
+        }
     if (cambio == "cambia")
         QCOMPARE(filasCuotas(siguiente), (QStringList{"01/4 11/2026 30000 SI", "02/4 12/2026 30000 SI",
                                                       "03/4 01/2027 30000 NO", "04/4 02/2027 30000 NO"}));
