@@ -693,7 +693,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes)) {
                 if (db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal")))
                     carpetaVuelta = carpetaMesDe(estado::CodEmpresa, ano, mes);
-                for (int a = estado::Periodo.AnoNum + 1; hayAnio && a <= ano; ++a) {
+                for (int a = estado::Periodo.AnoNum + 1; hayAnio && cambiaIngreso && a <= ano; ++a) {
                     const QString carpeta = carpetaEmpresaDe(estado::CodEmpresa) + QStringLiteral("/Periodo%1").arg(a);
                     if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("prestamo")))
                         copiasPosteriores << carpeta;
