@@ -780,6 +780,22 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                                                            retiroAnterior, columnas.value("PER_FECING").toDate());
                 if (!ingreso.isEmpty())
                     return falla(ingreso, DatosLaborales, QStringLiteral("MedFecIng"));
+                // In a reopened month the corrected date reaches the working
+                // month's record of the same employment (below): one a
+                // settlement retired keeps its date there too, or its month
+                // would compute another final pay than the one stored.
+                if (!carpetaVuelta.isEmpty() && columnas.value("PER_FECING").toDate() != ingresoAnterior.toDate()) {
+                    db::Consulta vu(c.carpetaMes, QStringLiteral("select PER_FECING, PER_FECRET from vuelta.personal "
+                                                                 "where PER_NUMRUT = :v_rut"));
+                    vu.param(QStringLiteral(":v_rut"), original).abre();
+                    if (!vu.eof() && vu.fecha(QStringLiteral("PER_FECING")) == ingresoAnterior.toDate()) {
+                        const QString vuelta = IngresoDeFiniquito(
+                            c.carpetaMes, QStringLiteral("emp"), rut, vu.fecha(QStringLiteral("PER_FECING")),
+                            vu.fecha(QStringLiteral("PER_FECRET")), columnas.value("PER_FECING").toDate());
+                        if (!vuelta.isEmpty())
+                            return falla(vuelta, DatosLaborales, QStringLiteral("MedFecIng"));
+                    }
+                }
             }
         }
         PuntoControl("personal: revisado");
