@@ -682,14 +682,30 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // takes a corrected hire date in the same transaction (the months
         // closed between keep the one their closing paid with).
         QString carpetaVuelta;
+        int anoVuelta = 0;
         if (mesActivo && !c.nuevo) {
             int ano = 0, mes = 0;
             if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes)
-                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal")))
+                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal"))) {
                 carpetaVuelta = carpetaMesDe(estado::CodEmpresa, ano, mes);
+                anoVuelta = ano;
+            }
         }
         if (!carpetaVuelta.isEmpty())
             adjuntas.append({QStringLiteral("vuelta"), carpetaVuelta});
+        // ... and so do the later years' copies of the ledger, up to the
+        // working month's: each holds the loans as this year does, and one
+        // left with the old date would read as that year's own loan, and as
+        // another employment's to the settlement that ends his.
+        QStringList copiasAnio;
+        if (hayAnio && cambiaIngreso && !carpetaVuelta.isEmpty())
+            for (int a = estado::Periodo.AnoNum + 1; a <= anoVuelta; ++a) {
+                const QString carpeta = carpetaEmpresaDe(estado::CodEmpresa) + QStringLiteral("/Periodo%1").arg(a);
+                if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("prestamo"))) {
+                    copiasAnio << QStringLiteral("anio%1").arg(a);
+                    adjuntas.append({copiasAnio.last(), carpeta});
+                }
+            }
         // Two workstations share the month: the write lock is taken before
         // anything that the write depends on is read, so a second save waits
         // here and then sees what the first one wrote.
@@ -864,12 +880,14 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // employment, and that settlement's loans stay its own.
         if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo
             && !(hayFiniquitos && finiquitoEntre(c.carpetaMes, rut, original, ingresoAntes, ingresoNuevo))) {
-            db::Consulta u(c.carpetaMes, QStringLiteral("update anio.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
-                                                        ":v_rut and PRE_INGRESO = :antes"));
-            u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
-                .param(QStringLiteral(":v_rut"), rut.trimmed())
-                .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
-                .ejecuta();
+            for (const QString &esquema : QStringList{QStringLiteral("anio")} + copiasAnio) {
+                db::Consulta u(c.carpetaMes, QStringLiteral("update %1.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
+                                                            ":v_rut and PRE_INGRESO = :antes").arg(esquema));
+                u.param(QStringLiteral(":nuevo"), ingresoNuevo.toString(Qt::ISODate))
+                    .param(QStringLiteral(":v_rut"), rut.trimmed())
+                    .param(QStringLiteral(":antes"), ingresoAntes.toString(Qt::ISODate))
+                    .ejecuta();
+            }
         }
         if (mesActivo && reescribe)
             r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, retiroAnterior, retiroNuevo);
