@@ -1568,6 +1568,20 @@ void TestFiniquitos::prestamoDelEmpleoEnQueSeIngreso_data()
         << QStringList{"ingreso 2026-11-15", "prestamo 01/11/2026 90000 3 11/2026", "cierra", "cierra", "reabre 11/2026",
                        "ficha 2026-11-20", "vuelve", "reabre 11/2026", "ficha nula", "vuelve"}
         << "" << 0LL << 212880LL;
+    // His hire date corrected in February to 01/02/2027; January, closed
+    // with 01/01/2000, reopened and a loan typed there, 90,000 in 3 from
+    // 02/2027: it records the hire date January holds. February nets
+    // 300,000 - 57,120 - 30,000 = 212,880; settled on 28/02/2027 the final
+    // pay deducts 01/3 and the settlement takes 02/3 and 03/3: 60,000.
+    // 30,000 + 60,000 + 0 = 90,000. The old code read the loan as an
+    // earlier employment's (hired before February's record) though no
+    // settlement ended one: it took 0 and 60,000 stayed owed after the
+    // retirement by nobody.
+    QTest::newRow("tecleado en un mes reabierto antes de corregir el ingreso")
+        << "01/2027"
+        << QStringList{"cierra", "personal 01/02/2027", "reabre 01/2027", "prestamo 15/01/2027 90000 3 02/2027", "vuelve",
+                       "liquido 212880", "finiquito 28/02/2027"}
+        << "28/02/2027" << 60000LL << 212880LL;
 }
 
 // A loan belongs to the employment it was typed in, whatever its «Fecha»:
@@ -1981,6 +1995,16 @@ void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno_data()
         << QStringList{"prestamo 90000 3 12/2026", "cierra", "reabre 12/2026", "cuota 03/3 03/2027 30000", "vuelve",
                        "cuentas 2026 M=30000 F=0 debe=60000 prestamo=90000",
                        "cuentas 2027 M=30000 F=0 debe=60000 prestamo=90000"};
+    // 90,000 in 3 from 01/2027 typed in reopened December, his hire date
+    // corrected there to 15/12/2026: 2027's copy of the loan takes it with
+    // 2026's in the same save (the old code left 01/01/2000 there, read as
+    // 2027's own loan and, once back, as an employment no settlement of his
+    // ends). Settled on 31/01/2027 the final pay deducts 01/3 (212,880),
+    // the settlement takes 02/3 and 03/3. 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("ingreso corregido")
+        << QStringList{"cierra", "reabre 12/2026", "prestamo 15/12/2026 90000 3 01/2027", "personal 15/12/2026",
+                       "empleo 2027 2026-12-15", "vuelve", "liquido 212880", "finiquito 31/01/2027", "saldo 31/01/2027 60000",
+                       "cuentas 2027 M=0 F=60000 debe=30000 prestamo=90000"};
 }
 
 // A loan written in a reopened month of an earlier year, as the refusals

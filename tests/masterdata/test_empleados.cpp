@@ -1059,17 +1059,29 @@ private slots:
     void ingresoCorregidoEnMesReabierto_data()
     {
         QTest::addColumn<int>("cierres");
+        QTest::addColumn<QString>("finiquito");      // a settlement retiring him in the working month; empty: none
         QTest::addColumn<QStringList>("ingresos");   // PER_FECING of each later month at the end
         QTest::addColumn<QStringList>("prestamos");  // PRE_INGRESO of his loan in each year's ledger from 2026
+        QTest::addColumn<QString>("mensaje");        // empty: saved
         // November reopened from December: the open working month takes
         // the hire date corrected there.
-        QTest::newRow("desde diciembre") << 1 << QStringList{"2004-03-15"} << QStringList{"2004-03-15"};
+        QTest::newRow("desde diciembre") << 1 << "" << QStringList{"2004-03-15"} << QStringList{"2004-03-15"} << "";
         // From January: December, closed, keeps the one its closing paid
         // with; January, open, takes it. The loan goes with it in 2027's
         // copy of the ledger too, or the way back would take it for
         // another loan and leave it owing what November closed again takes.
-        QTest::newRow("desde enero") << 2 << QStringList{"2004-03-01", "2004-03-15"}
-                                     << QStringList{"2004-03-15", "2004-03-15"};
+        QTest::newRow("desde enero") << 2 << "" << QStringList{"2004-03-01", "2004-03-15"}
+                                     << QStringList{"2004-03-15", "2004-03-15"} << "";
+        // December's record is the one a settlement of 10/12/2026 ended:
+        // taking the date, December would compute another final pay than the
+        // one the settlement stores, never named to be saved again. Refused,
+        // as in that record itself.
+        QTest::newRow("desde diciembre, su registro finiquitado")
+            << 1 << "2026-12-10" << QStringList{"2004-03-01"} << QStringList{"2004-03-01"}
+            << "El trabajador tiene un finiquito con fecha 10/12/2026, que termina el empleo de este registro: su fecha de "
+               "ingreso, 01/03/2004, no se puede cambiar mientras ese finiquito exista, que se calculó con ella. Para "
+               "corregirla, elimine primero el finiquito, corrija la fecha y vuelva a grabar el finiquito; un nuevo empleo "
+               "se registra con una fecha de ingreso desde el 01/01/2027.";
     }
     // A hire date corrected in a month reopened for changes reaches the
     // open working month the company goes back to, and the employment his
@@ -1085,11 +1097,22 @@ private slots:
         QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
         QCOMPARE(GuardaPrestamo(CarpetaPeriodo(), prueba_cierre::prestamoDesde(alta.rut, 90000, 3, 11, 2026)), 1);
         const auto [trabajo, posteriores] = prueba_cierre::cierraYReabre(emp, cierres);
+        QFETCH(QString, finiquito);
+        if (!finiquito.isEmpty()) {
+            db::Consulta(CarpetaEmpresa(), "insert into finiqui (FIN_NUMRUT, FIN_FECFIN) values (:r, :f)")
+                .param(":r", alta.rut)
+                .param(":f", finiquito)
+                .ejecuta();
+            db::Consulta(carpetaMesDe("001", trabajo.AnoNum, trabajo.MesNum), "update personal set PER_FECRET = :f")
+                .param(":f", finiquito)
+                .ejecuta();
+        }
         v.fechaIngreso = "15/03/2004";
         personal::ContextoGrabacion c = contexto(false, alta.rut);
         c.carpetaPeriodo = CarpetaPeriodo();
         const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
-        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        QTEST(r.mensaje, "mensaje");
+        QCOMPARE(r.grabado, r.mensaje.isEmpty());
         QStringList ingresos;
         for (const RPeriodo &p : posteriores)
             ingresos << prueba_cierre::valor(carpetaMesDe("001", p.AnoNum, p.MesNum), "select PER_FECING from personal").toString();
