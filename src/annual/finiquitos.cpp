@@ -123,10 +123,9 @@ QString clausulaOrden(ColumnaOrden orden, Direccion dir)
 namespace {
 
 // The open instalments of the loans of the employment the settlement ends
-// (recorded as granted in an employment begun on or after `ingreso`,
-// inicioDelEmpleo, which its date `fecha` ends, PrestamoDelEmpleo: a worker
-// hired again under his RUT has another employment, whose loans its own pays
-// take), in table order, read from the loan tables of
+// (recorded as granted in the employment hired on `ingreso`, which its date
+// `fecha` ends, PrestamoDelEmpleo: a worker hired again under his RUT has
+// another employment, whose loans its own pays take), in table order, read from the loan tables of
 // `q`'s connection under `esquema` ("main" or the attached year): those not
 // paid, except the ones of the settlement's month, which the final month's
 // pay deducts. A paid instalment was deducted by a closed pay and is never
@@ -182,25 +181,6 @@ QDate ingresoDelEmpleo(const QString &carpeta, const QString &esquema, const QSt
     db::Consulta q(carpeta, QStringLiteral("select PER_FECING from %1.personal where PER_NUMRUT = :rut").arg(esquema));
     q.param(QStringLiteral("rut"), rut).abre();
     return q.eof() ? QDate() : q.fecha(QStringLiteral("PER_FECING"));
-}
-
-// Where the employment settlement `fecha` of `rut` ends began, for its
-// loans (cuotasAbiertas): the day after his settlement before it, none when
-// there is none. Only a settlement ends an employment: a loan recorded with
-// an earlier hire date than the month's record (typed in a reopened month
-// whose record still held the date a later month corrected, or in a year
-// whose copy the correction did not reach) is deducted by this
-// employment's pays all the same, and left out it would stay owed after
-// the retirement with nobody to take it.
-QDate inicioDelEmpleo(const QString &rut, const QDate &fecha)
-{
-    if (!db::existeTabla(CarpetaEmpresa(), QStringLiteral("finiqui")))
-        return {};
-    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select max(FIN_FECFIN) as f from finiqui where FIN_NUMRUT = :rut "
-                                                    "and FIN_FECFIN < :f"));
-    q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
-    const QDate anterior = q.eof() ? QDate() : q.fecha(QStringLiteral("f"));
-    return anterior.isValid() ? anterior.addDays(1) : QDate();
 }
 
 bool hayTablasPrestamo(const QString &carpetaPeriodo)
@@ -1429,7 +1409,7 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
     SaldoPrestamos s;
     if (!hayTablasPrestamo(carpetaPeriodo))
         return s;
-    const QDate ingreso = inicioDelEmpleo(rut, fecha);
+    const QDate ingreso = ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut);
     const MesesPosteriores posteriores = delMismoEmpleo(mesesPosteriores(), rut, fecha);
     // The gloss of the first loan of the employment it ends: of this year's
     // ledger, or, when only a later year typed one, of the latest copy.
@@ -1687,8 +1667,8 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         // since the balance was shown would otherwise leave an instalment
         // to be deducted again by a pay, settle one a pay already took, or
         // settle another amount than the balance saved.
-        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut, inicioDelEmpleo(f.rut, f.fecha), f.fecha,
-                                                       posteriores);
+        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut, ingresoDelEmpleo(empresa, Mes, f.rut),
+                                                       f.fecha, posteriores);
         if (!(ahora.cuotas == f.cuotas))
             throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")
