@@ -867,33 +867,8 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
     // loan was granted in.
     QDate empleo = existe ? antes.PRE_INGRESO : QDate();
     if (!empleo.isValid()) {
-        if (const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo); !mes.isEmpty()) {
+        if (const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo); !mes.isEmpty())
             empleo = EmpleoDelMesPrestamo(mes, d.rut);
-            // Typed in a month reopened for changes whose record still holds
-            // the hire date the working month corrected since (no retirement
-            // here, no settlement between): the correction carried the loans
-            // then recorded, and this one is of the same employment too.
-            // Left with the old date, no settlement of his would take it.
-            int anoVuelta = 0, mesVuelta = 0;
-            if (empleo.isValid() && !estado::CodEmpresa.isEmpty()
-                && RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, anoVuelta, mesVuelta)) {
-                const QDate corregido = EmpleoDelMesPrestamo(carpetaMesDe(estado::CodEmpresa, anoVuelta, mesVuelta), d.rut);
-                db::Consulta r(mes, QStringLiteral("select PER_FECRET from personal where trim(PER_NUMRUT) = :rut"));
-                r.param(QStringLiteral("rut"), d.rut.trimmed()).abre();
-                const bool retirado = !r.eof() && r.fecha(QStringLiteral("PER_FECRET")).isValid();
-                r.cierra();
-                bool finiquitado = false;
-                if (!finiquitos.isEmpty() && corregido.isValid()) {
-                    db::Consulta f(finiquitos, QStringLiteral("select count(*) as n from finiqui where trim(FIN_NUMRUT) = :rut "
-                                                              "and FIN_FECFIN >= :desde and FIN_FECFIN < :hasta"));
-                    f.param(QStringLiteral("rut"), d.rut.trimmed()).param(QStringLiteral("desde"), empleo)
-                        .param(QStringLiteral("hasta"), corregido).abre();
-                    finiquitado = f.entero(QStringLiteral("n")) > 0;
-                }
-                if (corregido.isValid() && corregido > empleo && !retirado && !finiquitado)
-                    empleo = corregido;
-            }
-        }
         if (!empleo.isValid())
             throw ErrorPrestamo(QStringLiteral("El empleado %1 no está en el mes de trabajo: el Préstamo se ingresa en un mes "
                                                "que lo tenga contratado.").arg(d.rut.trimmed()));

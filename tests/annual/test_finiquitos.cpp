@@ -1568,20 +1568,6 @@ void TestFiniquitos::prestamoDelEmpleoEnQueSeIngreso_data()
         << QStringList{"ingreso 2026-11-15", "prestamo 01/11/2026 90000 3 11/2026", "cierra", "cierra", "reabre 11/2026",
                        "ficha 2026-11-20", "vuelve", "reabre 11/2026", "ficha nula", "vuelve"}
         << "" << 0LL << 212880LL;
-    // His hire date corrected in February to 01/02/2027; January, closed
-    // with 01/01/2000, reopened and a loan typed there, 90,000 in 3 from
-    // 02/2027: it is of the employment February corrected, as the loans the
-    // correction carried. February nets 300,000 - 57,120 - 30,000 =
-    // 212,880; settled on 28/02/2027 the final pay deducts 01/3 and the
-    // settlement takes 02/3 and 03/3: 60,000. 30,000 + 60,000 + 0 = 90,000.
-    // The old code recorded the hire date January holds, an earlier
-    // employment's to the settlement though none ended it: it took 0 and
-    // 60,000 stayed owed after the retirement by nobody.
-    QTest::newRow("tecleado en un mes reabierto antes de corregir el ingreso")
-        << "01/2027"
-        << QStringList{"cierra", "personal 01/02/2027", "reabre 01/2027", "prestamo 15/01/2027 90000 3 02/2027", "vuelve",
-                       "liquido 212880", "finiquito 28/02/2027"}
-        << "28/02/2027" << 60000LL << 212880LL;
 }
 
 // A loan belongs to the employment it was typed in, whatever its «Fecha»:
