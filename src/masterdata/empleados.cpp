@@ -594,20 +594,27 @@ QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const 
 
 namespace {
 
-// Whether a settlement of the worker (under `rut`, or `original` before a
-// corrected RUT; table "emp" of the connection of `carpeta`) ends the
-// employment hired on `ingreso` before `hasta`.
+// The latest settlement of the worker (under `rut`, or `original` before a
+// corrected RUT; table "emp" of the connection of `carpeta`) dated from
+// `desde` on and before `hasta` (invalid: none).
+QDate ultimoFiniquitoEntre(const QString &carpeta, const QString &rut, const QString &original, const QDate &desde,
+                           const QDate &hasta)
+{
+    db::Consulta q(carpeta, QStringLiteral("select max(FIN_FECFIN) as f from emp.finiqui where trim(FIN_NUMRUT) in (:rut, :orig) "
+                                           "and FIN_FECFIN >= :desde and FIN_FECFIN < :hasta"));
+    q.param(QStringLiteral("rut"), rut.trimmed())
+        .param(QStringLiteral("orig"), original.trimmed())
+        .param(QStringLiteral("desde"), desde)
+        .param(QStringLiteral("hasta"), hasta)
+        .abre();
+    return q.fecha(QStringLiteral("f"));
+}
+
+// Whether one of them ends the employment hired on `ingreso` before `hasta`.
 bool finiquitoEntre(const QString &carpeta, const QString &rut, const QString &original, const QDate &ingreso,
                     const QDate &hasta)
 {
-    db::Consulta q(carpeta, QStringLiteral("select count(*) as n from emp.finiqui where trim(FIN_NUMRUT) in (:rut, :orig) "
-                                           "and FIN_FECFIN >= :ing and FIN_FECFIN < :hasta"));
-    q.param(QStringLiteral("rut"), rut.trimmed())
-        .param(QStringLiteral("orig"), original.trimmed())
-        .param(QStringLiteral("ing"), ingreso)
-        .param(QStringLiteral("hasta"), hasta)
-        .abre();
-    return q.entero(QStringLiteral("n")) > 0;
+    return ultimoFiniquitoEntre(carpeta, rut, original, ingreso, hasta).isValid();
 }
 
 // Why a record of a later employment (hired `ingresoGuardado`) cannot
@@ -621,14 +628,7 @@ QString ingresoAntesDeFiniquito(const QString &carpeta, const QString &rut, cons
 {
     if (!ingresoGuardado.isValid() || !ingreso.isValid() || ingreso >= ingresoGuardado)
         return {};
-    db::Consulta q(carpeta, QStringLiteral("select max(FIN_FECFIN) as f from emp.finiqui where trim(FIN_NUMRUT) in (:rut, :orig) "
-                                           "and FIN_FECFIN >= :ing and FIN_FECFIN < :guardado"));
-    q.param(QStringLiteral("rut"), rut.trimmed())
-        .param(QStringLiteral("orig"), original.trimmed())
-        .param(QStringLiteral("ing"), ingreso)
-        .param(QStringLiteral("guardado"), ingresoGuardado)
-        .abre();
-    const QDate finiquito = q.fecha(QStringLiteral("f"));
+    const QDate finiquito = ultimoFiniquitoEntre(carpeta, rut, original, ingreso, ingresoGuardado);
     if (!finiquito.isValid())
         return {};
     const QString formato = QStringLiteral("dd/MM/yyyy");
