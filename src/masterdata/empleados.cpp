@@ -565,6 +565,19 @@ static QDate primerReingreso(const QDate &finiquito)
     return QDate(finiquito.year(), finiquito.month(), 1).addMonths(1);
 }
 
+// Why a re-hire on `ingreso` cannot keep the retirement date `retiro`:
+// the settlement of `finiquito` ended the employment before it, and a
+// retirement before the new hire ends the new one before it begins (no
+// month would pay him).
+static QString retiroAntesDelReingreso(const QDate &finiquito, const QDate &ingreso, const QDate &retiro)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina su empleo anterior: el ingreso del "
+                          "%2 empieza un nuevo empleo, y la fecha de retiro, %3, es anterior a ese ingreso. Deje vacía "
+                          "la fecha de retiro, o ingrese una desde el %2.")
+        .arg(finiquito.toString(formato), ingreso.toString(formato), retiro.toString(formato));
+}
+
 QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
                           const QDate &retiroGuardado, const QDate &retiro, const QDate &ingreso)
 {
@@ -578,10 +591,7 @@ QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const 
     if (ingreso.isValid() && ingreso >= siguiente) {
         if (!retiro.isValid() || retiro >= ingreso)
             return {};
-        return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina su empleo anterior: el ingreso del "
-                              "%2 empieza un nuevo empleo, y la fecha de retiro, %3, es anterior a ese ingreso. Deje vacía "
-                              "la fecha de retiro, o ingrese una desde el %2.")
-            .arg(retiroGuardado.toString(formato), ingreso.toString(formato), retiro.toString(formato));
+        return retiroAntesDelReingreso(retiroGuardado, ingreso, retiro);
     }
     if (retiro == retiroGuardado)
         return {};
@@ -897,6 +907,17 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                             && finiquitoTerminaElRegistro(c.carpetaMes, QStringLiteral("emp"), rut, ingresoAnterior.toDate(),
                                                           retiroAnterior)
                             && ingresoNuevo >= primerReingreso(retiroAnterior);
+            }
+            // Any record, a new one too (the closing leaves out a worker
+            // retired before the next month, so a re-hire there is typed
+            // anew): a retirement date on or before a settlement that lies
+            // before the hire ends the new employment before it begins.
+            if (retiroNuevo.isValid() && ingresoNuevo.isValid() && retiroNuevo < ingresoNuevo
+                && (c.nuevo || ingresoNuevo != ingresoAnterior.toDate() || retiroNuevo != retiroAnterior)) {
+                const QDate anterior = ultimoFiniquitoEntre(c.carpetaMes, rut, original, retiroNuevo, ingresoNuevo);
+                if (anterior.isValid())
+                    return falla(retiroAntesDelReingreso(anterior, ingresoNuevo, retiroNuevo), DatosLaborales,
+                                 QStringLiteral("MEdRetiro"));
             }
         }
         PuntoControl("personal: revisado");

@@ -803,6 +803,21 @@ private slots:
         QTest::newRow("reingreso con un retiro anterior a él")
             << rut + " 2004-03-10" << "2004-03-01 2004-03-10" << "05/04/2004" << "04/04/2004"
             << retiroDelReingreso("10/03/2004", "05/04/2004", "04/04/2004");
+        // The month after the settlement no longer holds him (its closing
+        // left out a worker retired before it): typed anew, or already
+        // hired again, the settlement's date typed as his retirement ends
+        // the new employment before it begins all the same.
+        QTest::newRow("reingreso escrito de nuevo, con el retiro del finiquito")
+            << rut + " 2004-03-10" << "" << "05/04/2004" << "10/03/2004"
+            << retiroDelReingreso("10/03/2004", "05/04/2004", "10/03/2004");
+        QTest::newRow("reingreso escrito de nuevo, con un retiro anterior al finiquito")
+            << rut + " 2004-03-10" << "" << "05/04/2004" << "01/03/2004"
+            << retiroDelReingreso("10/03/2004", "05/04/2004", "01/03/2004");
+        QTest::newRow("reingreso escrito de nuevo, con su propio retiro")
+            << rut + " 2004-03-10" << "" << "05/04/2004" << "30/04/2004" << "";
+        QTest::newRow("reingresado, el retiro del finiquito escrito otra vez")
+            << rut + " 2004-03-10" << "2004-04-05 " << "05/04/2004" << "10/03/2004"
+            << retiroDelReingreso("10/03/2004", "05/04/2004", "10/03/2004");
         // Hired in a month after the one edited: April's record keeps the
         // employment settled on 10/04 (the old code saved a hire of 01/05
         // with the retirement left, and April paid him nothing).
@@ -839,7 +854,7 @@ private slots:
         if (nuevo)
             QCOMPARE(personal::ReingresoEnMesDeFiniquito(CarpetaEmpresa(), "main", "01234567-4", fecha,
                                                          QDate::fromString(retiro, "dd/MM/yyyy")),
-                     mensaje);
+                     mensaje.contains("fecha de retiro") ? QString() : mensaje);
         ValoresEditor v = valido();
         v.fechaIngreso = ingreso;
         v.fechaRetiro = retiro;
