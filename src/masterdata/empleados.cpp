@@ -910,11 +910,11 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             }
             // Any record, a new one too (the closing leaves out a worker
             // retired before the next month, so a re-hire there is typed
-            // anew): a retirement date on or before a settlement that lies
+            // anew): after a settlement before the hire, a retirement date
             // before the hire ends the new employment before it begins.
             if (retiroNuevo.isValid() && ingresoNuevo.isValid() && retiroNuevo < ingresoNuevo
                 && (c.nuevo || ingresoNuevo != ingresoAnterior.toDate() || retiroNuevo != retiroAnterior)) {
-                const QDate anterior = ultimoFiniquitoEntre(c.carpetaMes, rut, original, retiroNuevo, ingresoNuevo);
+                const QDate anterior = ultimoFiniquitoEntre(c.carpetaMes, rut, original, QDate(1900, 1, 1), ingresoNuevo);
                 if (anterior.isValid())
                     return falla(retiroAntesDelReingreso(anterior, ingresoNuevo, retiroNuevo), DatosLaborales,
                                  QStringLiteral("MEdRetiro"));

@@ -813,6 +813,9 @@ private slots:
         QTest::newRow("reingreso escrito de nuevo, con un retiro anterior al finiquito")
             << rut + " 2004-03-10" << "" << "05/04/2004" << "01/03/2004"
             << retiroDelReingreso("10/03/2004", "05/04/2004", "01/03/2004");
+        QTest::newRow("reingreso escrito de nuevo, con un retiro entre ambos")
+            << rut + " 2004-03-10" << "" << "05/04/2004" << "04/04/2004"
+            << retiroDelReingreso("10/03/2004", "05/04/2004", "04/04/2004");
         QTest::newRow("reingreso escrito de nuevo, con su propio retiro")
             << rut + " 2004-03-10" << "" << "05/04/2004" << "30/04/2004" << "";
         QTest::newRow("reingresado, el retiro del finiquito escrito otra vez")
