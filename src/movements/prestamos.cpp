@@ -832,6 +832,49 @@ QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const Q
     return r;
 }
 
+namespace {
+
+// A new loan typed in a month reopened for changes whose record still holds
+// the hire date `empleo` that the working month corrected since to a later
+// one (same employment: the record not retired here, no settlement
+// between): recorded with the old date it would be an employment of its
+// own, which the settlement of his corrected one does not take, while his
+// pays deduct it. Refused, naming both dates and the way through.
+void exigeIngresoDelMesActual(const QString &mes, const QString &finiquitos, const DatosPrestamo &d, const QDate &empleo)
+{
+    int anoVuelta = 0, mesVuelta = 0;
+    if (mes.isEmpty() || estado::CodEmpresa.isEmpty()
+        || !RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, anoVuelta, mesVuelta))
+        return;
+    const QString actual = carpetaMesDe(estado::CodEmpresa, anoVuelta, mesVuelta);
+    if (!db::existeTabla(actual, QStringLiteral("personal")))
+        return;
+    const QDate corregido = EmpleoDelMesPrestamo(actual, d.rut);
+    if (!corregido.isValid() || corregido <= empleo)
+        return;
+    db::Consulta r(mes, QStringLiteral("select PER_FECRET from personal where trim(PER_NUMRUT) = :rut"));
+    r.param(QStringLiteral("rut"), d.rut.trimmed()).abre();
+    if (r.eof() || r.fecha(QStringLiteral("PER_FECRET")).isValid())
+        return;
+    r.cierra();
+    if (!finiquitos.isEmpty() && db::existeTabla(finiquitos, QStringLiteral("finiqui"))) {
+        db::Consulta f(finiquitos, QStringLiteral("select count(*) as n from finiqui where trim(FIN_NUMRUT) = :rut "
+                                                  "and FIN_FECFIN >= :desde and FIN_FECFIN < :hasta"));
+        f.param(QStringLiteral("rut"), d.rut.trimmed()).param(QStringLiteral("desde"), empleo).param(QStringLiteral("hasta"), corregido).abre();
+        if (f.entero(QStringLiteral("n")) > 0)
+            return;
+    }
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    throw ErrorPrestamo(QStringLiteral("La fecha de ingreso de %1 se corrigió en %2 al %3, y este mes, abierto con \"Modificar "
+                                       "Meses Anteriores\", aún guarda el %4: el préstamo quedaría de un empleo que el finiquito "
+                                       "de su empleo no tomaría. Corrija primero su fecha de ingreso en Personal de este mes, o "
+                                       "ingrese el préstamo en el mes actual. No se grabó nada.")
+                            .arg(d.nombre.trimmed().isEmpty() ? d.rut.trimmed() : d.nombre.trimmed(),
+                                 MesDeAno(anoVuelta, mesVuelta), corregido.toString(formato), empleo.toString(formato)));
+}
+
+} // namespace
+
 int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
 {
     const QString error = ValidaPrestamo(d);
@@ -867,11 +910,13 @@ int GuardaPrestamo(const QString &carpetaPeriodo, const DatosPrestamo &d)
     // loan was granted in.
     QDate empleo = existe ? antes.PRE_INGRESO : QDate();
     if (!empleo.isValid()) {
-        if (const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo); !mes.isEmpty())
+        const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
+        if (!mes.isEmpty())
             empleo = EmpleoDelMesPrestamo(mes, d.rut);
         if (!empleo.isValid())
             throw ErrorPrestamo(QStringLiteral("El empleado %1 no está en el mes de trabajo: el Préstamo se ingresa en un mes "
                                                "que lo tenga contratado.").arg(d.rut.trimmed()));
+        exigeIngresoDelMesActual(mes, finiquitos, d, empleo);
     }
     const bool mismoPlan = existe && antes.PRE_MONTO == d.monto && antes.PRE_CUOTAS == d.cuotas
                            && antes.PRE_DESDE.trimmed() == desde;

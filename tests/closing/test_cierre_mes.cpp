@@ -1582,6 +1582,16 @@ void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
         << 2026 << 12 << prestado + QStringList{"elimina", "reabre 12/2026"} << "mueve 02/3 12/2026 30000"
         << "El préstamo 1 de PEREZ SOTO JUAN ya fue eliminado en 2027: ingrese lo que corresponda en el mes actual, "
            "enero de 2027.";
+    // His hire date corrected in January (no settlement between): the
+    // reopened December still holds the old one, and a loan typed there
+    // would be an employment of its own, which the settlement of his
+    // corrected one would not take while his pays deduct it.
+    QTest::newRow("préstamo nuevo tras corregir el ingreso en el mes actual")
+        << 2026 << 12 << QStringList{"cierra", "ficha 01/06/2010", "reabre 12/2026"} << "presta 90000 3 12/2026"
+        << "La fecha de ingreso de PEREZ SOTO JUAN se corrigió en enero de 2027 al 01/06/2010, y este mes, abierto con "
+           "\"Modificar Meses Anteriores\", aún guarda el 01/01/2000: el préstamo quedaría de un empleo que el finiquito de su empleo "
+           "no tomaría. Corrija primero su fecha de ingreso en Personal de este mes, o ingrese el préstamo en el mes "
+           "actual. No se grabó nada.";
     // The company started in November 2026: October is no month it had,
     // closed or not, and only the months allowed are named.
     QTest::newRow("primera cuota antes del primer mes de la empresa")
