@@ -1043,6 +1043,13 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
         throw ErrorPrestamo(QStringLiteral("El período de pago %1 es de un mes cerrado: la cuota debe caer %2.")
                                 .arg(Periodo, meses.texto()));
     }
+    // Not before the employment the loan was granted in began: an earlier
+    // month pays another employment of his (one a settlement may have
+    // ended, its final pay stored), which would deduct it.
+    if (const QDate empleo = LeePrestamo(carpetaPeriodo, Rut, Numero).PRE_INGRESO;
+        empleo.isValid() && OrdenPeriodoPrestamo(Periodo) < empleo.year() * 12 + empleo.month() - 1)
+        throw ErrorPrestamo(QStringLiteral("La cuota debe caer desde %1: el préstamo es del empleo que empieza el %2.")
+                                .arg(PeriodoPrestamo(empleo.month(), empleo.year()), empleo.toString(QStringLiteral("dd/MM/yyyy"))));
     // Out of a stored settlement's month, into it, or after it: its final
     // pay or its balance would no longer be the month's.
     exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero,

@@ -1592,6 +1592,11 @@ void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
            "\"Modificar Meses Anteriores\", aún guarda el 01/01/2000: el préstamo quedaría de un empleo que el finiquito de su empleo "
            "no tomaría. Corrija primero su fecha de ingreso en Personal de este mes, o ingrese el préstamo en el mes "
            "actual. No se grabó nada.";
+    // Loan 1 granted in the employment that begins on 01/12/2026: the
+    // November pay is another employment's, which must not deduct it.
+    QTest::newRow("cuota movida antes del empleo del préstamo")
+        << 2026 << 11 << QStringList{"inicio 2026 11", "presta 90000 3 12/2026", "empleo 2026-12-01"}
+        << "mueve 02/3 11/2026 30000" << "La cuota debe caer desde 12/2026: el préstamo es del empleo que empieza el 01/12/2026.";
     // The company started in November 2026: October is no month it had,
     // closed or not, and only the months allowed are named.
     QTest::newRow("primera cuota antes del primer mes de la empresa")
