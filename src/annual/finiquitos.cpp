@@ -122,6 +122,14 @@ QString clausulaOrden(ColumnaOrden orden, Direccion dir)
 
 namespace {
 
+// The worker's name as the lists write it, from a row of `personal`.
+QString nombreDeFila(const db::Consulta &q)
+{
+    return (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ') + q.texto(QStringLiteral("PER_APEMAT")).trimmed()
+            + QLatin1Char(' ') + q.texto(QStringLiteral("PER_NOMBRE")).trimmed())
+        .simplified();
+}
+
 // The open instalments of the loans of the employment the settlement ends
 // (recorded as granted in the employment hired on `ingreso`, which its date
 // `fecha` ends, PrestamoDelEmpleo: a worker hired again under his RUT has
@@ -285,9 +293,7 @@ QList<QPair<int, int>> mesesConElTrabajador(const MesesPosteriores &posteriores,
         const QDate suya = q.fecha(QStringLiteral("PER_FECRET"));
         if (suya != anterior && suya != nuevo) {
             const auto nombreMes = [](const RPeriodo &x) { return MesDeAno(x.AnoNum, x.MesNum); };
-            const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
-                                    + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
-                                    + q.texto(QStringLiteral("PER_NOMBRE")).trimmed()).simplified();
+            const QString nombre = nombreDeFila(q);
             // A closed month is changed by reopening it; the working month
             // the company goes back to is open.
             const bool actual = m.AnoNum == posteriores.vuelta.AnoNum && m.MesNum == posteriores.vuelta.MesNum;
@@ -1547,13 +1553,33 @@ QString MensajeAntesDelIngreso(const QDate &ingreso, const QDate &fecha)
         .arg(fecha.toString(formato), ingreso.toString(formato));
 }
 
+namespace {
+
+// A month reopened for changes whose record still holds a later hire date
+// than the one the working month corrected it to since: a settlement saved
+// here would end an employment from the old date, and leave the loans his
+// corrected one was granted (dated before it) to no one. Empty otherwise.
+QString mensajeIngresoCorregido(const QString &rut, const QString &nombre, const QDate &ingreso)
+{
+    const IngresoCorregido c = IngresoCorregidoEnMesActual(CarpetaMes(), CarpetaEmpresa(), rut, ingreso);
+    if (!c.fecha.isValid() || c.fecha > ingreso)
+        return {};
+    return MensajeIngresoCorregido(nombre.trimmed().isEmpty() ? rut.trimmed() : nombre.trimmed(), c, ingreso,
+                                   QStringLiteral("el finiquito terminaría un empleo desde esa fecha, y no tomaría los "
+                                                  "préstamos de su empleo"));
+}
+
+} // namespace
+
 EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
 {
     EleccionEmpleado r;
-    db::Consulta p(CarpetaMes(), QStringLiteral("select PER_FECING, PER_FECRET from personal where PER_NUMRUT = :rut"));
+    db::Consulta p(CarpetaMes(), QStringLiteral("select PER_FECING, PER_FECRET, PER_APEPAT, PER_APEMAT, PER_NOMBRE from "
+                                                "personal where PER_NUMRUT = :rut"));
     p.param(QStringLiteral("rut"), rut).abre();
     if (p.eof())
         return r;
+    const QString nombre = nombreDeFila(p);
     r.fecha = fechaIngresada;
     const QDate ficha = p.fecha(QStringLiteral("PER_FECRET"));
     if (ficha.isValid() && ficha != fechaIngresada) {
@@ -1578,6 +1604,11 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
     if (r.fechaIngreso.isValid() && r.fechaIngreso > r.fecha) {
         r.resultado = EleccionEmpleado::OtroEmpleo;
         r.mensaje = MensajeAntesDelIngreso(r.fechaIngreso, r.fecha);
+        return r;
+    }
+    r.mensaje = mensajeIngresoCorregido(rut, nombre, r.fechaIngreso);
+    if (!r.mensaje.isEmpty()) {
+        r.resultado = EleccionEmpleado::OtroEmpleo;
         return r;
     }
     r.prestamo = SaldoPrestamoFiniquito(CarpetaPeriodo(), rut, r.fecha);
@@ -1659,6 +1690,11 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         ret.param(QStringLiteral("rut"), f.rut).abre();
         if (!ret.eof() && ret.fecha(QStringLiteral("PER_FECRET")) != f.fecha)
             throw db::ErrorBaseDatos(MensajeOtroEmpleo(ingresoMes, f.fecha));
+    }
+    if (!existe) {
+        const QString corregido = mensajeIngresoCorregido(f.rut, f.nombre, ingresoMes);
+        if (!corregido.isEmpty())
+            throw db::ErrorBaseDatos(corregido);
     }
     db::Consulta w(empresa);
     if (!existe && prestamos) {

@@ -832,45 +832,68 @@ QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const Q
     return r;
 }
 
+IngresoCorregido IngresoCorregidoEnMesActual(const QString &mes, const QString &finiquitos, const QString &rut,
+                                            const QDate &ingreso)
+{
+    IngresoCorregido r;
+    if (mes.isEmpty() || !ingreso.isValid() || estado::CodEmpresa.isEmpty()
+        || !RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, r.ano, r.mes))
+        return {};
+    const QString actual = carpetaMesDe(estado::CodEmpresa, r.ano, r.mes);
+    const QDate corregido = EmpleoDelMesPrestamo(actual, rut);
+    if (!corregido.isValid() || corregido == ingreso)
+        return {};
+    // Retired here before the working month's hire, he was hired again.
+    db::Consulta q(mes, QStringLiteral("select PER_FECRET from personal where trim(PER_NUMRUT) = :rut"));
+    q.param(QStringLiteral("rut"), rut.trimmed()).abre();
+    if (q.eof())
+        return {};
+    const QDate retiro = q.fecha(QStringLiteral("PER_FECRET"));
+    if (retiro.isValid() && retiro < std::max(ingreso, corregido))
+        return {};
+    q.cierra();
+    if (!finiquitos.isEmpty() && db::existeTabla(finiquitos, QStringLiteral("finiqui"))) {
+        db::Consulta f(finiquitos, QStringLiteral("select count(*) as n from finiqui where trim(FIN_NUMRUT) = :rut "
+                                                  "and FIN_FECFIN >= :desde and FIN_FECFIN < :hasta"));
+        f.param(QStringLiteral("rut"), rut.trimmed())
+            .param(QStringLiteral("desde"), std::min(ingreso, corregido))
+            .param(QStringLiteral("hasta"), std::max(ingreso, corregido))
+            .abre();
+        if (f.entero(QStringLiteral("n")) > 0)
+            return {};
+    }
+    r.fecha = corregido;
+    return r;
+}
+
+QString MensajeIngresoCorregido(const QString &nombre, const IngresoCorregido &c, const QDate &ingreso, const QString &efecto,
+                                const QString &otraSalida)
+{
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("La fecha de ingreso de %1 se corrigió en %2 al %3, y este mes, abierto con \"Modificar Meses "
+                          "Anteriores\", aún guarda el %4: %5. Corrija primero su fecha de ingreso en Personal de este "
+                          "mes%6. No se grabó nada.")
+        .arg(nombre, MesDeAno(c.ano, c.mes), c.fecha.toString(formato), ingreso.toString(formato), efecto, otraSalida);
+}
+
 namespace {
 
 // A new loan typed in a month reopened for changes whose record still holds
 // the hire date `empleo` that the working month corrected since to a later
-// one (same employment: the record not retired here, no settlement
-// between): recorded with the old date it would be an employment of its
-// own, which the settlement of his corrected one does not take, while his
-// pays deduct it. Refused, naming both dates and the way through.
+// one: recorded with the old date it would be an employment of its own,
+// which the settlement of his corrected one does not take, while his pays
+// deduct it. Refused, naming both dates and the way through. (Corrected to
+// an earlier one, the loan's later date lies within the corrected
+// employment, whose settlement takes it.)
 void exigeIngresoDelMesActual(const QString &mes, const QString &finiquitos, const DatosPrestamo &d, const QDate &empleo)
 {
-    int anoVuelta = 0, mesVuelta = 0;
-    if (mes.isEmpty() || estado::CodEmpresa.isEmpty()
-        || !RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, anoVuelta, mesVuelta))
+    const IngresoCorregido c = IngresoCorregidoEnMesActual(mes, finiquitos, d.rut, empleo);
+    if (!c.fecha.isValid() || c.fecha < empleo)
         return;
-    const QString actual = carpetaMesDe(estado::CodEmpresa, anoVuelta, mesVuelta);
-    if (!db::existeTabla(actual, QStringLiteral("personal")))
-        return;
-    const QDate corregido = EmpleoDelMesPrestamo(actual, d.rut);
-    if (!corregido.isValid() || corregido <= empleo)
-        return;
-    db::Consulta r(mes, QStringLiteral("select PER_FECRET from personal where trim(PER_NUMRUT) = :rut"));
-    r.param(QStringLiteral("rut"), d.rut.trimmed()).abre();
-    if (r.eof() || r.fecha(QStringLiteral("PER_FECRET")).isValid())
-        return;
-    r.cierra();
-    if (!finiquitos.isEmpty() && db::existeTabla(finiquitos, QStringLiteral("finiqui"))) {
-        db::Consulta f(finiquitos, QStringLiteral("select count(*) as n from finiqui where trim(FIN_NUMRUT) = :rut "
-                                                  "and FIN_FECFIN >= :desde and FIN_FECFIN < :hasta"));
-        f.param(QStringLiteral("rut"), d.rut.trimmed()).param(QStringLiteral("desde"), empleo).param(QStringLiteral("hasta"), corregido).abre();
-        if (f.entero(QStringLiteral("n")) > 0)
-            return;
-    }
-    const QString formato = QStringLiteral("dd/MM/yyyy");
-    throw ErrorPrestamo(QStringLiteral("La fecha de ingreso de %1 se corrigió en %2 al %3, y este mes, abierto con \"Modificar "
-                                       "Meses Anteriores\", aún guarda el %4: el préstamo quedaría de un empleo que el finiquito "
-                                       "de su empleo no tomaría. Corrija primero su fecha de ingreso en Personal de este mes, o "
-                                       "ingrese el préstamo en el mes actual. No se grabó nada.")
-                            .arg(d.nombre.trimmed().isEmpty() ? d.rut.trimmed() : d.nombre.trimmed(),
-                                 MesDeAno(anoVuelta, mesVuelta), corregido.toString(formato), empleo.toString(formato)));
+    throw ErrorPrestamo(MensajeIngresoCorregido(d.nombre.trimmed().isEmpty() ? d.rut.trimmed() : d.nombre.trimmed(), c, empleo,
+                                                QStringLiteral("el préstamo quedaría de un empleo que el finiquito de su empleo "
+                                                               "no tomaría"),
+                                                QStringLiteral(", o ingrese el préstamo en el mes actual")));
 }
 
 } // namespace

@@ -248,3 +248,22 @@ bool PrestamoDelEmpleo(const QDate &empleoPrestamo, const QDate &ingreso, const 
 // in: the hire date of his record there. Invalid when the month does not
 // hold him.
 QDate EmpleoDelMesPrestamo(const QString &carpetaMes, const QString &rut);
+
+// The hire date the working month holds for `rut` when, in a month reopened
+// for changes whose record `mes` holds `ingreso`, it was corrected there
+// since within the same employment (not retired here before it, no
+// settlement between the two): a loan or settlement written here with the
+// old date would be another employment's. Invalid when not reopened, the
+// same date, or another employment; `ano`/`mes` name the working month.
+struct IngresoCorregido {
+    QDate fecha;
+    int ano = 0;
+    int mes = 0;
+};
+IngresoCorregido IngresoCorregidoEnMesActual(const QString &mes, const QString &finiquitos, const QString &rut,
+                                            const QDate &ingreso);
+// The refusal of a write that would read `ingreso` from the reopened month:
+// what it would do (`efecto`) and, after correcting the date here, any
+// other way through (`otraSalida`, with its leading ", o").
+QString MensajeIngresoCorregido(const QString &nombre, const IngresoCorregido &c, const QDate &ingreso, const QString &efecto,
+                                const QString &otraSalida = {});

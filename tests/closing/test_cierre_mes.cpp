@@ -1141,7 +1141,7 @@ struct HistoriaPrestamo {
         rechazo.clear();
         try {
             ejecuta(w);
-        } catch (const ErrorPrestamo &e) {
+        } catch (const db::ErrorBaseDatos &e) {
             if (!debeRechazarse)
                 throw;
             rechazo = e.texto;
@@ -1592,6 +1592,16 @@ void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
            "\"Modificar Meses Anteriores\", aún guarda el 01/01/2000: el préstamo quedaría de un empleo que el finiquito de su empleo "
            "no tomaría. Corrija primero su fecha de ingreso en Personal de este mes, o ingrese el préstamo en el mes "
            "actual. No se grabó nada.";
+    // The mirror: his hire date corrected to an earlier one in December,
+    // which carries his loan's employment with it; November reopened still
+    // holds the later one, and a settlement saved there would end an
+    // employment that loan is not of, leaving its instalments to no one.
+    QTest::newRow("finiquito tras corregir el ingreso en el mes actual")
+        << 2026 << 11 << QStringList{"presta 90000 3 12/2026", "cierra", "ficha 01/06/1990", "reabre 11/2026", "muestra"}
+        << "guarda"
+        << "La fecha de ingreso de PEREZ SOTO JUAN se corrigió en diciembre de 2026 al 01/06/1990, y este mes, abierto con "
+           "\"Modificar Meses Anteriores\", aún guarda el 01/01/2000: el finiquito terminaría un empleo desde esa fecha, y no "
+           "tomaría los préstamos de su empleo. Corrija primero su fecha de ingreso en Personal de este mes. No se grabó nada.";
     // Loan 1 granted in the employment that begins on 01/12/2026: the
     // November pay is another employment's, which must not deduct it.
     QTest::newRow("cuota movida antes del empleo del préstamo")
