@@ -921,6 +921,7 @@ void mueveCuotasDeMesesCerrados(db::Consulta &q, const QString &mes, const QStri
             const auto hay = empleo.pagados.constFind(rut.trimmed());
             return hay != empleo.pagados.cend() && empleoPrestamo.isValid() && PrestamoDelEmpleo(empleoPrestamo, *hay, {});
         };
+        delMes.movida = pago.movida;
         PagaCuotasDelMes(q, mes, alias, m, delMes);
     }
 }
@@ -1005,6 +1006,38 @@ std::optional<EstadoCopias> deTexto(const QString &texto)
     return e;
 }
 
+struct CuotaMovida {
+    QString rut;
+    int numero = 0;
+    QString cuota, de, a;
+};
+
+// An owed instalment that a closed month of a later year moved on in this
+// run, moved the same in the copy of an earlier year it wrote (under
+// `alias`: the reopened month's year or one between), where it stands as
+// that year held it: the run's own move, which that copy would otherwise
+// read as the later year's change of the loan. The loan's next instalment
+// follows.
+void reflejaMovidas(db::Consulta &q, const QString &alias, const QList<CuotaMovida> &movidas)
+{
+    for (const CuotaMovida &m : movidas) {
+        q.sql(QStringLiteral("update %1.DETPREST set DET_FECHA = :a where trim(DET_NUMRUT) = :rut and DET_NUMERO = :n and "
+                             "trim(DET_CUOTA) = :c and trim(DET_FECHA) = :de and coalesce(trim(DET_PAGADO), '') <> 'SI'")
+                  .arg(alias));
+        q.param(QStringLiteral("a"), m.a).param(QStringLiteral("rut"), m.rut.trimmed()).param(QStringLiteral("n"), m.numero)
+            .param(QStringLiteral("c"), m.cuota).param(QStringLiteral("de"), m.de);
+        q.ejecuta();
+        q.sql(QStringLiteral("update %1.PRESTAMO set PRE_APAGAR = (select trim(d.DET_FECHA) from %1.DETPREST d where "
+                             "trim(d.DET_NUMRUT) = :rut and d.DET_NUMERO = :n and coalesce(trim(d.DET_PAGADO), '') <> 'SI' "
+                             "order by substr(trim(d.DET_FECHA), 4, 4), substr(trim(d.DET_FECHA), 1, 2) limit 1) "
+                             "where trim(PER_NUMRUT) = :rut and PRE_NUMERO = :n and exists (select 1 from %1.DETPREST d "
+                             "where trim(d.DET_NUMRUT) = :rut and d.DET_NUMERO = :n and coalesce(trim(d.DET_PAGADO), '') <> 'SI')")
+                  .arg(alias));
+        q.param(QStringLiteral("rut"), m.rut.trimmed()).param(QStringLiteral("n"), m.numero);
+        q.ejecuta();
+    }
+}
+
 // The copies of the later years `anios` (attached to `q`'s connection, on
 // folder `carpeta`, under their aliases), in order, each learning from the
 // year before it (the first from `origen`, under `aliasOrigen`) what the
@@ -1016,15 +1049,24 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
 {
     PagoCuotasMes pago;
     pago.siguientePago = siguientePagoDe(e.destinos, e.comun);
+    QList<CuotaMovida> movidas;
+    pago.movida = [&movidas](const QString &rut, int numero, const QString &cuota, const QString &de, const QString &a) {
+        movidas.append({rut, numero, cuota, de, a});
+    };
     QString origen = aliasOrigen;
     QString desde = carpetaOrigen;
+    QStringList anteriores{aliasOrigen};
     for (const auto &a : anios) {
         const int ano = a.first.mid(4).toInt();
         e.antes = copiaLibroAlAnoSiguiente(q, carpeta, origen, a.first, ano,
                                            columnasComunes(desde, a.second, QStringLiteral("PRESTAMO")),
                                            columnasComunes(desde, a.second, QStringLiteral("DETPREST")), e.antes, e.sinRegistro,
                                            origen == aliasOrigen ? previos : nullptr);
+        movidas.clear();
         mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
+        for (const QString &anterior : std::as_const(anteriores))
+            reflejaMovidas(q, anterior, movidas);
+        anteriores << a.first;
         origen = a.first;
         desde = a.second;
         e.origen = ano;

@@ -127,6 +127,8 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
                     cuotaMovida->enlaza(0, destino);
                     cuotaMovida->enlaza(1, c.id);
                     cuotaMovida->ejecuta();
+                    if (pago->movida)
+                        pago->movida(c.rut, pr.numero.toInt(), c.cuota, c.fecha, destino);
                     c.fecha = destino;
                 }
             }

@@ -109,6 +109,10 @@ struct PagoCuotasMes {
     // one a settlement took is never asked about and stays taken), which the
     // pay no longer deducts, is owed again. Empty: none is.
     std::function<bool(const QString &rut, int numero, const QString &cuota, const QDate &fechaPrestamo)> devuelvePagada;
+    // Told of each owed instalment moved on by `siguientePago`, from month
+    // `de` to `a` ("MM/YYYY"), for the other copies of the ledger that must
+    // follow it. Empty: none.
+    std::function<void(const QString &rut, int numero, const QString &cuota, const QString &de, const QString &a)> movida;
 };
 
 // Inside the caller's transaction on `carpeta` (the folder of `q`'s

@@ -258,11 +258,11 @@ inline void anosCerradosHasta(const Empresa &emp, int hasta)
 // reopened and given the hire date 01/01/2017, is closed again: its pay no
 // longer deducts 01/3, which is owed in January 2031, the first month a pay
 // runs; 02/3 and 03/3, owed in January and February 2017, whose pays do not
-// run again, move there too in every copy.
+// run again, move there too in every copy, 2016's included.
 inline QStringList librosMuchosAnosCorregidos()
 {
-    QStringList r{QStringLiteral("2016 0: 01/3 01/2031 NO, 02/3 01/2017 NO, 03/3 02/2017 NO")};
-    for (int a = 2017; a <= 2031; ++a)
+    QStringList r;
+    for (int a = 2016; a <= 2031; ++a)
         r << QStringLiteral("%1 0: 01/3 01/2031 NO, 02/3 01/2031 NO, 03/3 01/2031 NO").arg(a);
     return r;
 }

@@ -1445,6 +1445,17 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
         << QStringList{"presta 90000 3 12/2026", "cierra", "cierra", "reabre 12/2026", "ingreso 2027-01-01", "vuelve"}
         << QStringList{"2026 0: 01/3 02/2027 NO, 02/3 01/2027 NO, 03/3 02/2027 NO",
                        "2027 1: 01/3 02/2027 NO, 02/3 01/2027 SI, 03/3 02/2027 NO"};
+    // Settled on 30/11/2026 (all three taken), closed up to February 2027;
+    // the settlement deleted in November reopened from there: no closed
+    // month since holds him, so each instalment is owed in February. The
+    // move January's closing makes in 2027's copy is made in 2026's too:
+    // the run's own, not a change of 2027.
+    QTest::newRow("finiquito borrado, cuotas de meses cerrados del año nuevo")
+        << 2026 << 11
+        << QStringList{"presta 90000 3 12/2026", "muestra", "guarda", "cierra", "cierra", "cierra", "reabre 11/2026", "borra",
+                       "vuelve"}
+        << QStringList{"2026 0: 01/3 02/2027 NO, 02/3 02/2027 NO, 03/3 02/2027 NO",
+                       "2027 0: 01/3 02/2027 NO, 02/3 02/2027 NO, 03/3 02/2027 NO"};
     // Taken out of December: January still has him, and owes 01/3.
     QTest::newRow("trabajador quitado del mes")
         << 2026 << 12 << QStringList{"presta 90000 3 12/2026", "cierra", "reabre 12/2026", "quita", "vuelve"} << enEnero;
