@@ -1020,20 +1020,54 @@ struct CuotaMovida {
 // follows.
 void reflejaMovidas(db::Consulta &q, const QString &alias, const QList<CuotaMovida> &movidas)
 {
+    if (movidas.isEmpty())
+        return;
+    // The copy's open instalments and loans read once, written by rowid: the
+    // tables have no index, and a run may move many.
+    const auto clave = [](const QString &rut, int numero) { return rut.trimmed() + QChar(1) + QString::number(numero); };
+    struct Abierta { qlonglong id; QString cuota, fecha; };
+    QHash<QString, QList<Abierta>> abiertas;
+    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA from %1.DETPREST "
+                         "where coalesce(trim(DET_PAGADO), '') <> 'SI'").arg(alias));
+    for (q.abre(); !q.eof(); q.siguiente())
+        abiertas[clave(q.texto(QStringLiteral("DET_NUMRUT")), int(q.entero(QStringLiteral("DET_NUMERO"))))].append(
+            {q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_CUOTA")).trimmed(),
+             q.texto(QStringLiteral("DET_FECHA")).trimmed()});
+    q.cierra();
+    QSet<QString> tocados;
     for (const CuotaMovida &m : movidas) {
-        q.sql(QStringLiteral("update %1.DETPREST set DET_FECHA = :a where trim(DET_NUMRUT) = :rut and DET_NUMERO = :n and "
-                             "trim(DET_CUOTA) = :c and trim(DET_FECHA) = :de and coalesce(trim(DET_PAGADO), '') <> 'SI'")
-                  .arg(alias));
-        q.param(QStringLiteral("a"), m.a).param(QStringLiteral("rut"), m.rut.trimmed()).param(QStringLiteral("n"), m.numero)
-            .param(QStringLiteral("c"), m.cuota).param(QStringLiteral("de"), m.de);
-        q.ejecuta();
-        q.sql(QStringLiteral("update %1.PRESTAMO set PRE_APAGAR = (select trim(d.DET_FECHA) from %1.DETPREST d where "
-                             "trim(d.DET_NUMRUT) = :rut and d.DET_NUMERO = :n and coalesce(trim(d.DET_PAGADO), '') <> 'SI' "
-                             "order by substr(trim(d.DET_FECHA), 4, 4), substr(trim(d.DET_FECHA), 1, 2) limit 1) "
-                             "where trim(PER_NUMRUT) = :rut and PRE_NUMERO = :n and exists (select 1 from %1.DETPREST d "
-                             "where trim(d.DET_NUMRUT) = :rut and d.DET_NUMERO = :n and coalesce(trim(d.DET_PAGADO), '') <> 'SI')")
-                  .arg(alias));
-        q.param(QStringLiteral("rut"), m.rut.trimmed()).param(QStringLiteral("n"), m.numero);
+        const auto hay = abiertas.find(clave(m.rut, m.numero));
+        if (hay == abiertas.end())
+            continue;
+        for (Abierta &c : *hay)
+            if (c.cuota == m.cuota.trimmed() && c.fecha == m.de.trimmed()) {
+                q.sql(QStringLiteral("update %1.DETPREST set DET_FECHA = :a where rowid = :id").arg(alias));
+                q.param(QStringLiteral("a"), m.a).param(QStringLiteral("id"), c.id);
+                q.ejecuta();
+                c.fecha = m.a;
+                tocados.insert(hay.key());
+                break;
+            }
+    }
+    if (tocados.isEmpty())
+        return;
+    const auto orden = [](const QString &f) { return f.mid(3, 4) + f.left(2); };
+    QList<std::pair<qlonglong, QString>> proximas;
+    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PRE_NUMERO from %1.PRESTAMO").arg(alias));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        const QString k = clave(q.texto(QStringLiteral("PER_NUMRUT")), int(q.entero(QStringLiteral("PRE_NUMERO"))));
+        if (!tocados.contains(k))
+            continue;
+        QString proxima;
+        for (const Abierta &c : std::as_const(abiertas[k]))
+            if (proxima.isEmpty() || orden(c.fecha) < orden(proxima))
+                proxima = c.fecha;
+        proximas.append({q.campo(QStringLiteral("id")).toLongLong(), proxima});
+    }
+    q.cierra();
+    for (const auto &[id, proxima] : proximas) {
+        q.sql(QStringLiteral("update %1.PRESTAMO set PRE_APAGAR = :p where rowid = :id").arg(alias));
+        q.param(QStringLiteral("p"), proxima).param(QStringLiteral("id"), id);
         q.ejecuta();
     }
 }
