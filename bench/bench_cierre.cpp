@@ -1,14 +1,17 @@
 // The month closing of a company of 10,000 employees (April and December,
 // which also opens the next year; each with no earlier months in the annual
-// records and with every earlier month on file), and the backup of a 100 MB company folder
-// at the highest level against zlib's gzip level 6 on the same bytes.
+// records and with every earlier month on file), the way back from its
+// December reopened in the next year, and the backup of a 100 MB company
+// folder at the highest level against zlib's gzip level 6 on the same bytes.
 
 #include "closing/cierre_mes.h"
 #include "closing/respaldo_empresa.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
+#include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
+#include "platform/ini/archivo_ini.h"
 #include "platform/os/memoria.h"
 
 #include <QCoreApplication>
@@ -146,6 +149,60 @@ void Cierre(benchmark::State &state)
 // the month closed and how many earlier months the annual records hold.
 BENCHMARK(Cierre)->ArgNames({"mes", "previos"})->Args({4, 0})->Args({4, 3})->Args({12, 0})->Args({12, 11})
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// December 2004 reopened from February 2005 and closed again by «Volver al
+// Mes Actual», the whole wait the clerk sees. Each employee's loan runs from
+// 12/2004 to 11/2005 (December deducts the first); January 2005 was closed
+// paying no one, so the run moves every employee's January instalment to
+// February in 2005's ledger and in 2004's copy of it: 10,000 moves.
+void VueltaEntreAnios(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString modelo = plantilla(dir, 12, 0);
+    {
+        const QString anio = modelo + "/Periodo2004";
+        db::Transaccion t(anio);
+        for (int c = 1; c <= 12; ++c)
+            db::Consulta(anio, QStringLiteral("update DETPREST set DET_FECHA = '%1' where DET_CUOTA = '%2/12'")
+                                   .arg(QDate(2004, 12, 1).addMonths(c - 1).toString(QStringLiteral("MM/yyyy")))
+                                   .arg(c, 2, 10, QLatin1Char('0')))
+                .ejecuta();
+        db::Consulta(anio, "update PRESTAMO set PRE_APAGAR = '12/2004'").ejecuta();
+        t.confirma();
+    }
+    db::cierraConexiones();
+    const QString cerrado = dir.path() + "/cerrado";
+    QDir(estado::CarpetaDatos + "Empresa001").removeRecursively();
+    copiaArbol(modelo, estado::CarpetaDatos + "Empresa001");
+    estado::CodEmpresa = "001";
+    cierre::EjecutaCierreMes("001", RPeriodo::de(2004, 12));
+    db::cierraConexiones();
+    ini::ArchivoIni(carpetaEmpresaDe("001") + "/Empresa.cfg").modifica([](ini::ContenidoIni &c) {
+        c.fija(QStringLiteral("Cierres"), claveCierre(2005, 1), QStringLiteral("1"));
+        c.fija(QStringLiteral("Periodo"), QStringLiteral("Anual"), QStringLiteral("2005"));
+        c.fija(QStringLiteral("Periodo"), QStringLiteral("Mensual"), QStringLiteral("02"));
+    });
+    copiaArbol(estado::CarpetaDatos + "Empresa001", cerrado);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::cierraConexiones();
+        QDir(estado::CarpetaDatos + "Empresa001").removeRecursively();
+        copiaArbol(cerrado, estado::CarpetaDatos + "Empresa001");
+        estado::CodEmpresa = "001";
+        estado::Periodo = RPeriodo::de(2005, 2);
+        GuardaMesRetorno();
+        if (ReabreMes(2004, 12) != ResultadoReapertura::Reabierto)
+            state.SkipWithError("no se reabrió diciembre");
+        estado::Periodo = RPeriodo::de(2004, 12);
+        state.ResumeTiming();
+        VuelveAlMesActual();
+    }
+    // Outside the timed loop: what the last run left in 2004's copy.
+    db::Consulta q(carpetaEmpresaDe("001") + "/Periodo2004", "select count(*) as n from DETPREST where DET_FECHA = '02/2005'");
+    q.abre();
+    state.counters["movidas en 2004"] = static_cast<double>(q.entero("n"));
+}
+BENCHMARK(VueltaEntreAnios)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // 100 MB of mixed files: text-like tables and some incompressible bytes.
 void Respaldo(benchmark::State &state)

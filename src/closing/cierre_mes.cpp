@@ -1014,11 +1014,11 @@ struct CuotaMovida {
 
 // An owed instalment that a closed month of a later year moved on in this
 // run, moved the same in the copy of an earlier year it wrote (under
-// `alias`: the reopened month's year or one between), where it stands as
-// that year held it: the run's own move, which that copy would otherwise
-// read as the later year's change of the loan. The loan's next instalment
-// follows.
-void reflejaMovidas(db::Consulta &q, const QString &alias, const QList<CuotaMovida> &movidas)
+// `alias` of `q`'s connection, on folder `carpeta`: the reopened month's
+// year or one between), where it stands as that year held it: the run's
+// own move, which that copy would otherwise read as the later year's
+// change of the loan. The loan's next instalment follows.
+void reflejaMovidas(db::Consulta &q, const QString &carpeta, const QString &alias, const QList<CuotaMovida> &movidas)
 {
     if (movidas.isEmpty())
         return;
@@ -1035,15 +1035,16 @@ void reflejaMovidas(db::Consulta &q, const QString &alias, const QList<CuotaMovi
              q.texto(QStringLiteral("DET_FECHA")).trimmed()});
     q.cierra();
     QSet<QString> tocados;
+    db::Sentencia movida(carpeta, QStringLiteral("update %1.DETPREST set DET_FECHA = ? where rowid = ?").arg(alias));
     for (const CuotaMovida &m : movidas) {
         const auto hay = abiertas.find(clave(m.rut, m.numero));
         if (hay == abiertas.end())
             continue;
         for (Abierta &c : *hay)
             if (c.cuota == m.cuota.trimmed() && c.fecha == m.de.trimmed()) {
-                q.sql(QStringLiteral("update %1.DETPREST set DET_FECHA = :a where rowid = :id").arg(alias));
-                q.param(QStringLiteral("a"), m.a).param(QStringLiteral("id"), c.id);
-                q.ejecuta();
+                movida.enlaza(0, m.a);
+                movida.enlaza(1, c.id);
+                movida.ejecuta();
                 c.fecha = m.a;
                 tocados.insert(hay.key());
                 break;
@@ -1065,10 +1066,11 @@ void reflejaMovidas(db::Consulta &q, const QString &alias, const QList<CuotaMovi
         proximas.append({q.campo(QStringLiteral("id")).toLongLong(), proxima});
     }
     q.cierra();
+    db::Sentencia apagar(carpeta, QStringLiteral("update %1.PRESTAMO set PRE_APAGAR = ? where rowid = ?").arg(alias));
     for (const auto &[id, proxima] : proximas) {
-        q.sql(QStringLiteral("update %1.PRESTAMO set PRE_APAGAR = :p where rowid = :id").arg(alias));
-        q.param(QStringLiteral("p"), proxima).param(QStringLiteral("id"), id);
-        q.ejecuta();
+        apagar.enlaza(0, proxima);
+        apagar.enlaza(1, id);
+        apagar.ejecuta();
     }
 }
 
@@ -1099,7 +1101,7 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
         movidas.clear();
         mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
         for (const QString &anterior : std::as_const(anteriores))
-            reflejaMovidas(q, anterior, movidas);
+            reflejaMovidas(q, carpeta, anterior, movidas);
         anteriores << a.first;
         origen = a.first;
         desde = a.second;
