@@ -1009,13 +1009,16 @@ std::optional<EstadoCopias> deTexto(const QString &texto)
 struct CuotaMovida {
     QString rut;
     int numero = 0;
-    QString cuota, de, a;
+    QString cuota;
+    qlonglong monto = 0;
+    QString de, a;
 };
 
 // An owed instalment that a closed month of a later year moved on in this
 // run, moved the same in the copy of an earlier year it wrote (under
 // `alias` of `q`'s connection, on folder `carpeta`: the reopened month's
-// year or one between), where it stands as that year held it: the run's
+// year or one between), where it stands as that year held it (found as the
+// copies find an instalment: number, month, amount, still open): the run's
 // own move, which that copy would otherwise read as the later year's
 // change of the loan. The loan's next instalment follows.
 void reflejaMovidas(db::Consulta &q, const QString &carpeta, const QString &alias, const QList<CuotaMovida> &movidas)
@@ -1025,14 +1028,14 @@ void reflejaMovidas(db::Consulta &q, const QString &carpeta, const QString &alia
     // The copy's open instalments and loans read once, written by rowid: the
     // tables have no index, and a run may move many.
     const auto clave = [](const QString &rut, int numero) { return rut.trimmed() + QChar(1) + QString::number(numero); };
-    struct Abierta { qlonglong id; QString cuota, fecha; };
+    struct Abierta { qlonglong id; QString cuota, fecha; qlonglong monto; };
     QHash<QString, QList<Abierta>> abiertas;
-    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA from %1.DETPREST "
+    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST "
                          "where coalesce(trim(DET_PAGADO), '') <> 'SI'").arg(alias));
     for (q.abre(); !q.eof(); q.siguiente())
         abiertas[clave(q.texto(QStringLiteral("DET_NUMRUT")), int(q.entero(QStringLiteral("DET_NUMERO"))))].append(
             {q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_CUOTA")).trimmed(),
-             q.texto(QStringLiteral("DET_FECHA")).trimmed()});
+             q.texto(QStringLiteral("DET_FECHA")).trimmed(), q.entero(QStringLiteral("DET_MONTO"))});
     q.cierra();
     QSet<QString> tocados;
     db::Sentencia movida(carpeta, QStringLiteral("update %1.DETPREST set DET_FECHA = ? where rowid = ?").arg(alias));
@@ -1041,7 +1044,7 @@ void reflejaMovidas(db::Consulta &q, const QString &carpeta, const QString &alia
         if (hay == abiertas.end())
             continue;
         for (Abierta &c : *hay)
-            if (c.cuota == m.cuota.trimmed() && c.fecha == m.de.trimmed()) {
+            if (c.cuota == m.cuota.trimmed() && c.fecha == m.de.trimmed() && c.monto == m.monto) {
                 movida.enlaza(0, m.a);
                 movida.enlaza(1, c.id);
                 movida.ejecuta();
@@ -1086,9 +1089,8 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
     PagoCuotasMes pago;
     pago.siguientePago = siguientePagoDe(e.destinos, e.comun);
     QList<CuotaMovida> movidas;
-    pago.movida = [&movidas](const QString &rut, int numero, const QString &cuota, const QString &de, const QString &a) {
-        movidas.append({rut, numero, cuota, de, a});
-    };
+    pago.movida = [&movidas](const QString &rut, int numero, const QString &cuota, qlonglong monto, const QString &de,
+                             const QString &a) { movidas.append({rut, numero, cuota, monto, de, a}); };
     QString origen = aliasOrigen;
     QString desde = carpetaOrigen;
     QStringList anteriores{aliasOrigen};

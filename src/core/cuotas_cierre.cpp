@@ -64,12 +64,12 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
     // Each loan's instalment rows, in table order, read once. The field
     // names are literals: a name made from a C string on every row of a
     // year of instalments cost more than the row.
-    struct Cuota { qlonglong id; QString rut; QString cuota; QString fecha; bool pagada; QString toma; };
+    struct Cuota { qlonglong id; QString rut; QString cuota; QString fecha; bool pagada; QString toma; qlonglong monto; };
     QHash<QString, std::vector<Cuota>> cuotas;
     const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
         return rut.toString() + QChar(1) + numero.toString();
     };
-    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_PAGADO, DET_TOMA "
+    q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_PAGADO, DET_TOMA, DET_MONTO "
                          "from %1.DETPREST order by rowid")
               .arg(esquema));
     q.abre();
@@ -78,7 +78,7 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
             .push_back({q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_NUMRUT")),
                         q.texto(QStringLiteral("DET_CUOTA")).trimmed(), q.texto(QStringLiteral("DET_FECHA")).trimmed(),
                         q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"),
-                        q.texto(QStringLiteral("DET_TOMA")).trimmed()});
+                        q.texto(QStringLiteral("DET_TOMA")).trimmed(), q.entero(QStringLiteral("DET_MONTO"))});
         q.siguiente();
     }
     q.cierra();
@@ -128,7 +128,7 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
                     cuotaMovida->enlaza(1, c.id);
                     cuotaMovida->ejecuta();
                     if (pago->movida)
-                        pago->movida(c.rut, pr.numero.toInt(), c.cuota, c.fecha, destino);
+                        pago->movida(c.rut, pr.numero.toInt(), c.cuota, c.monto, c.fecha, destino);
                     c.fecha = destino;
                 }
             }

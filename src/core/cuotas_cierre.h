@@ -110,9 +110,11 @@ struct PagoCuotasMes {
     // pay no longer deducts, is owed again. Empty: none is.
     std::function<bool(const QString &rut, int numero, const QString &cuota, const QDate &fechaPrestamo)> devuelvePagada;
     // Told of each owed instalment moved on by `siguientePago`, from month
-    // `de` to `a` ("MM/YYYY"), for the other copies of the ledger that must
-    // follow it. Empty: none.
-    std::function<void(const QString &rut, int numero, const QString &cuota, const QString &de, const QString &a)> movida;
+    // `de` to `a` ("MM/YYYY"), with its amount, for the other copies of the
+    // ledger that must follow it. Empty: none.
+    std::function<void(const QString &rut, int numero, const QString &cuota, qlonglong monto, const QString &de,
+                       const QString &a)>
+        movida;
 };
 
 // Inside the caller's transaction on `carpeta` (the folder of `q`'s
