@@ -4,6 +4,7 @@
 #include "core/configuracion.h"
 #include "core/estado.h"
 #include "core/mes_abierto.h"
+#include "core/puntos_control.h"
 #include "core/textos.h"
 #include "movements/movimientos_mes.h"
 #include "platform/db/consulta.h"
@@ -325,20 +326,33 @@ void exigeSinUsos(const QString &columna, const QString &institucion, const QStr
 
 } // namespace
 
-void EliminaAfp(const QString &codigo)
+namespace {
+
+// The look for workers and the deletion are one step under the data
+// folder's write lock: a worker's save that names the fund takes that lock
+// too (GrabaPersonal), so it either ends before the look, which then finds
+// him, or waits until the row is gone and is refused.
+void eliminaInstitucion(const QString &tabla, const QString &columna, const QString &institucion, const QString &codigo)
 {
-    exigeSinUsos(QStringLiteral("AFP_CODIGO"), QStringLiteral("la A.F.P."), codigo);
-    db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from afp where afp_codigo = :v_codigo"));
+    db::Transaccion t(estado::CarpetaDatos);
+    exigeSinUsos(columna, institucion, codigo);
+    PuntoControl("institución: revisada");
+    db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from %1 where %2 = :v_codigo").arg(tabla, columna));
     q.param(":v_codigo", codigo);
     q.ejecuta();
+    t.confirma();
+}
+
+} // namespace
+
+void EliminaAfp(const QString &codigo)
+{
+    eliminaInstitucion(QStringLiteral("afp"), QStringLiteral("AFP_CODIGO"), QStringLiteral("la A.F.P."), codigo);
 }
 
 void EliminaIsapre(const QString &codigo)
 {
-    exigeSinUsos(QStringLiteral("ISA_CODIGO"), QStringLiteral("la Isapre"), codigo);
-    db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from isapre where isa_codigo = :v_codigo"));
-    q.param(":v_codigo", codigo);
-    q.ejecuta();
+    eliminaInstitucion(QStringLiteral("isapre"), QStringLiteral("ISA_CODIGO"), QStringLiteral("la Isapre"), codigo);
 }
 
 QStringList LineasPreviredAfp()

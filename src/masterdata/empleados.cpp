@@ -684,6 +684,51 @@ QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const
         .arg(finiquito.toString(formato), guardado, siguiente.toString(formato));
 }
 
+namespace {
+
+// The funds the record names must still be in the data folder's lists: a
+// worker saved with one deleted meanwhile (another window, another
+// workstation) would have his slip deduct for a fund that is gone and the
+// forms declare him to none. Read through the save's own connection, where
+// the data folder is attached as "datos": its write lock, held until the
+// commit, is the one a fund's deletion takes for its look and its delete.
+ResultadoGrabacion revisaFondos(const QString &carpetaMes, const QVariantHash &columnas)
+{
+    struct Fondo {
+        const char *columna;
+        const char *tabla;
+        const char *codigoTabla;
+        const char *institucion;
+        const char *campo;
+        const char *control;
+    };
+    static const Fondo fondos[] = {
+        {"AFP_CODIGO", "afp", "AFP_CODIGO", "La A.F.P.", "A.F.P.", "CBoxAfp"},
+        {"ISA_CODIGO", "isapre", "ISA_CODIGO", "La Isapre", "ISAPRE", "CBoxIsapre"},
+        {"COD_AFP_VOL", "afp", "AFP_CODIGO", "La A.F.P.", "A.F.P. del Afiliado Voluntario", "CBxAfpVol"},
+    };
+    for (const Fondo &f : fondos) {
+        const QString codigo = columnas.value(QString::fromLatin1(f.columna)).toString().trimmed();
+        // "00" is FONASA for health and "none" for the voluntary affiliate:
+        // neither is a row of the lists.
+        if (codigo.isEmpty() || codigo == QLatin1String("00"))
+            continue;
+        db::Consulta q(carpetaMes, QStringLiteral("select count(*) as n from datos.%1 where trim(%2) = :c")
+                                       .arg(QString::fromLatin1(f.tabla), QString::fromLatin1(f.codigoTabla)));
+        q.param(QStringLiteral("c"), codigo).abre();
+        if (q.entero(QStringLiteral("n")) > 0)
+            continue;
+        return falla(QStringLiteral("%1 %2 elegida en \"%3\" ya no existe: se eliminó de la lista en otra ventana del "
+                                    "programa, en este equipo o en otro. No se grabó ningún cambio; elija otra en \"%3\" "
+                                    "y grabe de nuevo.")
+                         .arg(QString::fromLatin1(f.institucion), codigo, QString::fromUtf8(f.campo)),
+                     PrevisionSalud, QString::fromLatin1(f.control));
+    }
+    return {};
+}
+
+} // namespace
+
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {
     // The ten checks, in the order the clerk meets their messages.
@@ -803,11 +848,16 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         }
         if (!carpetaVuelta.isEmpty())
             adjuntas.append({QStringLiteral("vuelta"), carpetaVuelta});
+        // The fund lists, last: their lock is taken after the month's, and a
+        // fund's deletion, which holds it, only reads the months.
+        adjuntas.append({QStringLiteral("datos"), estado::CarpetaDatos});
         // Two workstations share the month: the write lock is taken before
         // anything that the write depends on is read, so a second save waits
         // here and then sees what the first one wrote.
         TransaccionMesAbierto t(c.carpetaMes, adjuntas);
 
+        if (ResultadoGrabacion fondo = revisaFondos(c.carpetaMes, columnas); !fondo.mensaje.isEmpty())
+            return fondo;
         if (ResultadoGrabacion tope = revisaTopeApv(columnas, LeeFijosEditor(c.carpetaMes)); !tope.mensaje.isEmpty())
             return tope;
 

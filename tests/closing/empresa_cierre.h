@@ -12,6 +12,7 @@
 #include "movements/prestamos.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "support/empleado_prueba.h"
 #include "support/filas_prueba.h"
 #include "support/entorno_prueba.h"
 
@@ -173,6 +174,7 @@ inline personal::ResultadoGrabacion empleadoEnEditor(const QString &rut, const Q
     v.tasaSeguro = QStringLiteral("0.6");
     v.apv[0].institucion = QStringLiteral("000 NINGUNA");
     v.apv[1].institucion = QStringLiteral("000 NINGUNA");
+    prueba_empleado::listaFondos();
     personal::ContextoGrabacion c;
     c.carpetaMes = CarpetaMes();
     c.carpetaEmpresa = CarpetaEmpresa();

@@ -25,6 +25,7 @@
 #include "core/puntos_control.h"
 #include "core/schema.h"
 #include "core/usuarios.h"
+#include "masterdata/afp_isapre.h"
 #include "masterdata/empleados.h"
 #include "masterdata/fixture_parametros.h"
 #include "masterdata/parametros.h"
@@ -706,6 +707,59 @@ int hijoOcupa(const QString &carpeta)
     return 0;
 }
 
+// One workstation's side of a fund's deletion racing a worker's save that
+// names it: "graba" saves a new worker with AFP 02 (or Isapre 07),
+// "elimina" deletes that fund. With `pausa` it stops holding its write
+// lock (the save after its checks, the deletion after its look for
+// workers) until let go. 0 when done, 1 when refused (its words on the
+// standard output), 2 on anything else.
+int hijoFondo(const QString &carpeta, const QString &quien, const QString &tipo, bool pausa)
+{
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    const bool esAfp = tipo == QLatin1String("afp");
+    if (pausa)
+        fijaGanchoPuntoControl([&](const char *punto) {
+            if (qstrcmp(punto, quien == QLatin1String("graba") ? "personal: revisado" : "institución: revisada") != 0)
+                return;
+            marca(carpeta, QStringLiteral("pausa-") + quien);
+            espera(carpeta, QStringLiteral("sigue-") + quien);
+        });
+    try {
+        if (quien == QLatin1String("graba")) {
+            personal::ValoresEditor v = prueba_empleado::empleado(QStringLiteral("FONDO"));
+            if (esAfp) {
+                v.afp = QStringLiteral("02");
+            } else {
+                v.fonasa = false;
+                v.isapre = QStringLiteral("07");
+            }
+            // The editor's context as it opened, the fund still listed.
+            personal::ContextoGrabacion c;
+            c.carpetaMes = CarpetaMes();
+            c.carpetaEmpresa = CarpetaEmpresa();
+            c.carpetaPeriodo = CarpetaPeriodo();
+            c.nuevo = true;
+            c.fijos = personal::LeeFijosEditor(c.carpetaMes);
+            marca(carpeta, QStringLiteral("intenta-graba"));
+            const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, c);
+            QTextStream(stdout) << r.mensaje;
+            return r.grabado ? 0 : 1;
+        }
+        marca(carpeta, QStringLiteral("intenta-elimina"));
+        if (esAfp)
+            EliminaAfp(QStringLiteral("02"));
+        else
+            EliminaIsapre(QStringLiteral("07"));
+        return 0;
+    } catch (const db::ErrorBaseDatos &e) {
+        QTextStream(stdout) << e.texto;
+        return 1;
+    } catch (const std::exception &e) {
+        QTextStream(stdout) << e.what();
+        return 2;
+    }
+}
+
 // The child: runs one operation and ends the process, without any clean-up,
 // at the given step (1 = the first point reached).
 int hijo(const QStringList &args)
@@ -752,6 +806,8 @@ int hijo(const QStringList &args)
         return hijoCerrojoVacio(carpeta, args.value(4));
     if (operacion == QLatin1String("ocupa"))
         return hijoOcupa(carpeta);
+    if (operacion == QLatin1String("fondo"))
+        return hijoFondo(carpeta, args.value(4), args.value(5), args.value(6) == QLatin1String("1"));
     if (operacion == QLatin1String("dos-parametros"))
         return hijoParametros(carpeta, args.value(4).toInt());
     if (operacion == QLatin1String("colacion"))
@@ -1375,6 +1431,8 @@ private slots:
     void dosProcesosUnMismoUsuario();
     void dosEquiposUnEmpleado_data();
     void dosEquiposUnEmpleado();
+    void fondoEliminadoMientrasSeGraba_data();
+    void fondoEliminadoMientrasSeGraba();
     void dosCierresALaVez_data();
     void dosCierresALaVez();
     void guardadoMientrasSeCierra_data();
@@ -2045,6 +2103,69 @@ void TestSeguridadDatos::dosEquiposUnEmpleado()
     q.abre();
     QCOMPARE(q.entero("n"), 1LL);
     QCOMPARE(q.texto("nombre"), ganador);
+}
+
+void TestSeguridadDatos::fondoEliminadoMientrasSeGraba_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("primero");
+    for (const char *tipo : {"afp", "isapre"})
+        // The save holds its lock when the deletion comes, or the deletion
+        // has looked for workers when the save comes.
+        for (const char *primero : {"graba", "elimina"})
+            QTest::addRow("%s, primero %s", tipo, primero) << QString(tipo) << QString(primero);
+}
+
+// Two real processes: one deletes fund 02 (Isapre 07), which no month
+// names yet, while the other saves a worker into it. Never both: the one
+// that comes second is refused in words, and the fund and the worker are
+// as the first one left them.
+void TestSeguridadDatos::fondoEliminadoMientrasSeGraba()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, primero);
+    fixture::creaEmpresa(QStringLiteral("001"), 2026, 7);
+    fixture::activa(QStringLiteral("001"), 2026, 7);
+    prueba_empleado::listaFondos();
+    db::Consulta(estado::CarpetaDatos, "insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, AFP_SIS) values ('02', 'CUPRUM', 11.44, 1.44)")
+        .ejecuta();
+    db::Consulta(estado::CarpetaDatos, "insert into isapre (ISA_CODIGO, ISA_NOMBRE) values ('07', 'COLMENA')").ejecuta();
+    db::cierraConexiones();
+    const QString carpeta = QDir(estado::CarpetaDatos).absolutePath();
+    const QString segundo = primero == QLatin1String("graba") ? QStringLiteral("elimina") : QStringLiteral("graba");
+    QProcess uno, otro;
+    uno.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "fondo", primero, tipo, "1"});
+    QVERIFY(espera(carpeta, "pausa-" + primero));
+    otro.start(QCoreApplication::applicationFilePath(), {"--hijo", carpeta, "fondo", segundo, tipo, "0"});
+    QVERIFY(espera(carpeta, "intenta-" + segundo));
+    // The second one reaches the lock and waits there; the first goes on.
+    QThread::msleep(300);
+    marca(carpeta, "sigue-" + primero);
+    QVERIFY(uno.waitForFinished(60000) && otro.waitForFinished(60000));
+    const QString dichoUno = QString::fromUtf8(uno.readAllStandardOutput());
+    const QString dichoOtro = QString::fromUtf8(otro.readAllStandardOutput());
+    QVERIFY2(uno.exitCode() == 0, qPrintable(dichoUno));
+    QVERIFY2(otro.exitCode() == 1, qPrintable(dichoOtro));
+    const bool esAfp = tipo == QLatin1String("afp");
+    const QString codigo = esAfp ? QStringLiteral("02") : QStringLiteral("07");
+    if (segundo == QLatin1String("graba")) {
+        QCOMPARE(dichoOtro, QStringLiteral("%1 %2 elegida en \"%3\" ya no existe: se eliminó de la lista en otra ventana del "
+                                           "programa, en este equipo o en otro. No se grabó ningún cambio; elija otra en \"%3\" "
+                                           "y grabe de nuevo.")
+                                .arg(esAfp ? "La A.F.P." : "La Isapre", codigo, esAfp ? "A.F.P." : "ISAPRE"));
+    } else {
+        QCOMPARE(dichoOtro, QStringLiteral("No se puede eliminar %1 %2: la tiene el trabajador PEREZ SOTO FONDO (12345678-5) del "
+                                           "mes de trabajo. Cámbiele %1 antes de eliminarla.")
+                                .arg(esAfp ? "la A.F.P." : "la Isapre", codigo));
+    }
+    const bool grabado = primero == QLatin1String("graba");
+    db::Consulta f(estado::CarpetaDatos, esAfp ? "select count(*) as n from afp where AFP_CODIGO = '02'"
+                                               : "select count(*) as n from isapre where ISA_CODIGO = '07'");
+    f.abre();
+    QCOMPARE(f.entero("n"), grabado ? 1LL : 0LL);
+    db::Consulta p(CarpetaMes(), "select count(*) as n from personal");
+    p.abre();
+    QCOMPARE(p.entero("n"), grabado ? 1LL : 0LL);
 }
 
 void TestSeguridadDatos::dosCierresALaVez_data()

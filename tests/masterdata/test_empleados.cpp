@@ -58,6 +58,7 @@ ValoresEditor valido()
 
 personal::ContextoGrabacion contexto(bool nuevo = true, const QString &original = {})
 {
+    prueba_empleado::listaFondos();
     personal::ContextoGrabacion c;
     c.carpetaMes = CarpetaMes();
     c.carpetaEmpresa = CarpetaEmpresa();
@@ -292,6 +293,24 @@ private slots:
                              << "Debe ingresar la AFP en la que se encuentra la persona..." << 2 << "CBoxAfp";
         QTest::newRow("salud") << Ajuste([](ValoresEditor &v) { v.fonasa = false; v.isapre.clear(); })
                                << "Debe ingresar Isapre o Fonasa para la persona..." << 2 << "CBoxIsapre";
+        // A fund deleted from the list after the editor offered it (the list
+        // holds AFP 01 and Isapre 05) is named, never saved for the worker.
+        QTest::newRow("afp eliminada") << Ajuste([](ValoresEditor &v) { v.afp = "02"; })
+                                       << "La A.F.P. 02 elegida en \"A.F.P.\" ya no existe: se eliminó de la lista en otra "
+                                          "ventana del programa, en este equipo o en otro. No se grabó ningún cambio; elija "
+                                          "otra en \"A.F.P.\" y grabe de nuevo."
+                                       << 2 << "CBoxAfp";
+        QTest::newRow("isapre eliminada") << Ajuste([](ValoresEditor &v) { v.fonasa = false; v.isapre = "07"; })
+                                          << "La Isapre 07 elegida en \"ISAPRE\" ya no existe: se eliminó de la lista en "
+                                             "otra ventana del programa, en este equipo o en otro. No se grabó ningún cambio; "
+                                             "elija otra en \"ISAPRE\" y grabe de nuevo."
+                                          << 2 << "CBoxIsapre";
+        QTest::newRow("afp voluntaria eliminada") << Ajuste([](ValoresEditor &v) { v.afpVol = "03"; })
+                                                  << "La A.F.P. 03 elegida en \"A.F.P. del Afiliado Voluntario\" ya no existe: "
+                                                     "se eliminó de la lista en otra ventana del programa, en este equipo o en "
+                                                     "otro. No se grabó ningún cambio; elija otra en \"A.F.P. del Afiliado "
+                                                     "Voluntario\" y grabe de nuevo."
+                                                  << 2 << "CBxAfpVol";
         QTest::newRow("conversion") << Ajuste([](ValoresEditor &v) { v.cargas = "AB"; })
                                     << "El valor ingresado en \"Nº de Cargas\" (AB) no es un número válido." << -1 << "";
         QTest::newRow("zona vacia") << Ajuste([](ValoresEditor &v) { v.zona = true; v.porcentajeZona = ""; })

@@ -1,6 +1,9 @@
 #include "support/empleado_prueba.h"
 
 #include "core/carpetas.h"
+#include "core/estado.h"
+#include "core/schema.h"
+#include "platform/db/consulta.h"
 
 namespace prueba_empleado {
 
@@ -21,8 +24,21 @@ personal::ValoresEditor empleado(const QString &nombres, const QString &fechaIng
     return v;
 }
 
+void listaFondos()
+{
+    VerificaTablasSistema(estado::CarpetaDatos);
+    db::Consulta(estado::CarpetaDatos, QStringLiteral("insert into afp (AFP_CODIGO, AFP_NOMBRE, AFP_COTIZA, AFP_SIS) select '01', "
+                                                     "'CAPITAL', 10, 1.44 where not exists (select 1 from afp where "
+                                                     "trim(AFP_CODIGO) = '01')"))
+        .ejecuta();
+    db::Consulta(estado::CarpetaDatos, QStringLiteral("insert into isapre (ISA_CODIGO, ISA_NOMBRE) select '05', 'BANMEDICA' "
+                                                     "where not exists (select 1 from isapre where trim(ISA_CODIGO) = '05')"))
+        .ejecuta();
+}
+
 personal::ContextoGrabacion contexto(bool nuevo)
 {
+    listaFondos();
     personal::ContextoGrabacion c;
     c.carpetaMes = CarpetaMes();
     c.carpetaEmpresa = CarpetaEmpresa();
