@@ -1614,6 +1614,37 @@ ResultadoRestauracion RestauraEmpresa(const QString &archivo, const QString &des
         return r;
     }
 
+    // An archive a later version wrote (its tables at a structure this
+    // version does not know, or the mark of a later program) would be
+    // worked on by rules older than its own, or "brought up to date" over
+    // what it records: it is refused while nothing has changed.
+    try {
+        QStringList carpetas;
+        for (QDirIterator it(arbol, {QString::fromLatin1(db::NombreArchivoBase)}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            carpetas << QFileInfo(it.next()).absolutePath();
+        carpetas.sort();
+        for (const QString &carpeta : std::as_const(carpetas)) {
+            sigueViva();
+            if (const QString porque = actualiza::VersionDeBaseRechazada(carpeta); !porque.isEmpty()) {
+                db::cierraConexionesBajo(arbol);
+                const QString relativa = QDir(arbol).relativeFilePath(db::archivoBase(carpeta));
+                r.mensaje = QStringLiteral("El respaldo no se puede recuperar con esta versión del programa (%1): la base de "
+                                           "datos %2 del respaldo %3. Puede haberlo hecho una versión posterior: instale en "
+                                           "este equipo la versión más reciente del programa, la misma que usan los demás "
+                                           "equipos, y recupérelo con ella.\r")
+                                .arg(QString::number(actualiza::VersionPrograma), QDir::toNativeSeparators(relativa), porque)
+                    + kEmpresaQueda;
+                return r;
+            }
+        }
+        db::cierraConexionesBajo(arbol);
+    } catch (const db::ErrorBaseDatos &e) {
+        db::cierraConexionesBajo(arbol);
+        r.mensaje = nadaRecuperado + e.texto;
+        return r;
+    }
+
     // An archive of an earlier version brings tables without the columns
     // this version reads and writes: they are brought to today's structure
     // here, in the staging folder, so that a run stopped meanwhile leaves

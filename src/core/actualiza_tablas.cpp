@@ -657,10 +657,9 @@ struct MarcaPrograma {
     QString vista;
 };
 
-MarcaPrograma leeMarcaPrograma()
+MarcaPrograma leeMarcaPrograma(const QString &datos = estado::CarpetaDatos)
 {
     MarcaPrograma m;
-    const QString datos = estado::CarpetaDatos;
     if (!tieneBase(datos) || !db::existeTabla(datos, kTablaPrograma))
         return m;
     m.hay = true;
@@ -715,6 +714,43 @@ QString textoRechazo(const MarcaPrograma &m)
 bool rechaza(const MarcaPrograma &m) { return m.hay && (!m.legible || m.minima > VersionPrograma); }
 
 } // namespace
+
+QString VersionDeBaseRechazada(const QString &carpeta)
+{
+    if (!tieneBase(carpeta))
+        return {};
+    if (db::existeTabla(carpeta, kTablaVersion)) {
+        // As RegistraVersion keeps it: whole numbers, the highest the
+        // version. Anything else is no version this program wrote.
+        if (!db::columnasTabla(carpeta, kTablaVersion).contains(QStringLiteral("version"), Qt::CaseInsensitive))
+            return QStringLiteral("registra la versión de sus tablas de una forma que esta versión del programa no reconoce "
+                                  "(la tabla version_esquema no tiene la columna version)");
+        db::Consulta q(carpeta, QStringLiteral("select typeof(version) as tipo, version from version_esquema"));
+        qint64 mayor = 0;
+        for (q.abre(); !q.eof(); q.siguiente()) {
+            const QString tipo = q.texto(QStringLiteral("tipo"));
+            if (tipo == QLatin1String("null"))
+                continue;
+            if (tipo != QLatin1String("integer"))
+                return QStringLiteral("registra la versión de sus tablas como \"%1\", que esta versión del programa no reconoce")
+                    .arg(q.texto(QStringLiteral("version")));
+            mayor = std::max(mayor, q.entero(QStringLiteral("version")));
+        }
+        if (mayor > VersionEsquema)
+            return QStringLiteral("registra la versión %1 de sus tablas, posterior a la %2, la última que esta versión del "
+                                  "programa conoce")
+                .arg(QString::number(mayor), QString::number(VersionEsquema));
+    }
+    const MarcaPrograma m = leeMarcaPrograma(carpeta);
+    if (m.hay && !m.legible)
+        return QStringLiteral("registra la versión del programa que la escribió de una forma que esta versión no reconoce "
+                              "(tabla version_programa: %1)")
+            .arg(m.vista);
+    if (m.hay && m.minima > VersionPrograma)
+        return QStringLiteral("fue escrita por la versión %1 del programa, posterior a esta (%2)")
+            .arg(QString::number(m.minima), QString::number(VersionPrograma));
+    return {};
+}
 
 QString VersionRechazada()
 {

@@ -37,6 +37,12 @@ inline constexpr int VersionPrograma = 6;
 // version may write it (no mark, or one of this or an earlier version).
 // Only reads: a folder without a database is not given one.
 QString VersionRechazada();
+// Why this version may not take a database it did not write (a company
+// archive's): it records a schema version later than VersionEsquema, or one
+// no version writes (a text, a real number), or carries a program mark
+// (version_programa) of a later version or an unreadable one. The words
+// follow "la base de datos …"; empty when this version knows it. Only reads.
+QString VersionDeBaseRechazada(const QString &carpeta);
 // Records this version as the lowest that may write the data folder, in one
 // transaction that reads the mark first: a later version's (or one it cannot
 // read) is never lowered or replaced, and raises db::ErrorBaseDatos with

@@ -464,6 +464,26 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa_data()
     QTest::newRow("el mes en el año") << archivoCon("@empresa", "@mes", "@mes") << 0
                                       << "que no es la de un año:\rPeriodo2004/tablas.sqlite\r";
     QTest::newRow("el mes en la empresa") << archivoCon("@mes", "@anio", "@mes") << 0 << "que no es la de una empresa:\rtablas.sqlite\r";
+    // A later version's archive: its tables at a structure this version
+    // does not know, or recorded in a form no version writes, or the mark
+    // of a later program; refused before anything is brought up to date.
+    const QString noSe = "El respaldo no se puede recuperar con esta versión del programa (6): la base de datos ";
+    QTest::newRow("empresa de tablas posteriores")
+        << archivoCon("@empresa-esquema99", "@anio", "@mes") << 0
+        << noSe + "tablas.sqlite del respaldo registra la versión 99 de sus tablas, posterior a la 5, la última que esta "
+                  "versión del programa conoce. Puede haberlo hecho una versión posterior: instale en este equipo la "
+                  "versión más reciente del programa, la misma que usan los demás equipos, y recupérelo con ella.\r";
+    QTest::newRow("mes con la versión en texto")
+        << archivoCon("@empresa", "@anio", "@mes-esquema-texto") << 0
+        << noSe + "Periodo2004/Mes04/tablas.sqlite del respaldo registra la versión de sus tablas como \"cinco\", que esta "
+                  "versión del programa no reconoce.";
+    QTest::newRow("año de un programa posterior")
+        << archivoCon("@empresa", "@anio-programa7", "@mes") << 0
+        << noSe + "Periodo2004/tablas.sqlite del respaldo fue escrita por la versión 7 del programa, posterior a esta (6).";
+    QTest::newRow("empresa con la marca del programa en texto")
+        << archivoCon("@empresa-programa-texto", "@anio", "@mes") << 0
+        << noSe + "tablas.sqlite del respaldo registra la versión del programa que la escribió de una forma que esta "
+                  "versión no reconoce (tabla version_programa: \"siete\").";
     QTest::newRow("base fuera de lugar") << L{{c + "contratos\\tablas.sqlite", "@mes"}} << 0
                                          << "no está en la carpeta de la empresa, de un año ni de un mes:\rcontratos/tablas.sqlite";
     QTest::newRow("archivo y carpeta de un nombre")
@@ -520,10 +540,26 @@ void TestRespaldoEmpresa::archivoHostilNoTocaLaEmpresa()
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
     db::cierraConexiones();
-    const QMap<QByteArray, QByteArray> bases{{"@empresa", lee(db::archivoBase(emp.carpeta))},
-                                             {"@anio", lee(db::archivoBase(emp.anio))},
-                                             {"@mes", lee(db::archivoBase(emp.mes))},
-                                             {"@mes-corto", lee(db::archivoBase(emp.mes)).left(4096)}};
+    // The bytes of a copy of the database of `carpeta` whose `tabla` holds
+    // `valor` alone in `columna`, as another version would record it.
+    const auto conVersion = [](const QString &carpeta, const QString &tabla, const QString &columna, const QString &valor) {
+        QTemporaryDir t;
+        QFile::copy(db::archivoBase(carpeta), db::archivoBase(t.path()));
+        db::Consulta(t.path(), QStringLiteral("create table if not exists %1 (%2 Integer)").arg(tabla, columna)).ejecuta();
+        db::Consulta(t.path(), QStringLiteral("delete from %1").arg(tabla)).ejecuta();
+        db::Consulta(t.path(), QStringLiteral("insert into %1 (%2) values (%3)").arg(tabla, columna, valor)).ejecuta();
+        db::cierraConexionesBajo(t.path());
+        return lee(db::archivoBase(t.path()));
+    };
+    const QMap<QByteArray, QByteArray> bases{
+        {"@empresa", lee(db::archivoBase(emp.carpeta))},
+        {"@anio", lee(db::archivoBase(emp.anio))},
+        {"@mes", lee(db::archivoBase(emp.mes))},
+        {"@mes-corto", lee(db::archivoBase(emp.mes)).left(4096)},
+        {"@empresa-esquema99", conVersion(emp.carpeta, "version_esquema", "version", "99")},
+        {"@mes-esquema-texto", conVersion(emp.mes, "version_esquema", "version", "'cinco'")},
+        {"@anio-programa7", conVersion(emp.anio, "version_programa", "minima", "7")},
+        {"@empresa-programa-texto", conVersion(emp.carpeta, "version_programa", "minima", "'siete'")}};
     for (auto &entrada : entradas)
         entrada.second = bases.value(entrada.second, entrada.second);
     const QString archivo = e.subcarpeta("Respaldo") + "/RE_001.BCK";
