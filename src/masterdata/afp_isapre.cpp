@@ -332,10 +332,13 @@ namespace {
 // folder's write lock: a worker's save that names the fund takes that lock
 // too (GrabaPersonal), so it either ends before the look, which then finds
 // him, or waits until the row is gone and is refused.
-void eliminaInstitucion(const QString &tabla, const QString &columna, const QString &institucion, const QString &codigo)
+// `columnas`: the worker's columns that name one of the table's codes.
+void eliminaInstitucion(const QString &tabla, const QString &columna, const QStringList &columnas, const QString &institucion,
+                        const QString &codigo)
 {
     db::Transaccion t(estado::CarpetaDatos);
-    exigeSinUsos(columna, institucion, codigo);
+    for (const QString &c : columnas)
+        exigeSinUsos(c, institucion, codigo);
     PuntoControl("institución: revisada");
     db::Consulta q(estado::CarpetaDatos, QStringLiteral("delete from %1 where %2 = :v_codigo").arg(tabla, columna));
     q.param(":v_codigo", codigo);
@@ -347,12 +350,15 @@ void eliminaInstitucion(const QString &tabla, const QString &columna, const QStr
 
 void EliminaAfp(const QString &codigo)
 {
-    eliminaInstitucion(QStringLiteral("afp"), QStringLiteral("AFP_CODIGO"), QStringLiteral("la A.F.P."), codigo);
+    // A voluntary affiliate's fund is declared and deducted as his.
+    eliminaInstitucion(QStringLiteral("afp"), QStringLiteral("AFP_CODIGO"),
+                       {QStringLiteral("AFP_CODIGO"), QStringLiteral("COD_AFP_VOL")}, QStringLiteral("la A.F.P."), codigo);
 }
 
 void EliminaIsapre(const QString &codigo)
 {
-    eliminaInstitucion(QStringLiteral("isapre"), QStringLiteral("ISA_CODIGO"), QStringLiteral("la Isapre"), codigo);
+    eliminaInstitucion(QStringLiteral("isapre"), QStringLiteral("ISA_CODIGO"), {QStringLiteral("ISA_CODIGO")},
+                       QStringLiteral("la Isapre"), codigo);
 }
 
 QStringList LineasPreviredAfp()

@@ -117,6 +117,10 @@ void TestAfpIsapre::eliminaRechazadaPorMesesGuardados_data()
                           "trabajo; la tiene en meses guardados el trabajador SOTO M N (00000003-5) en diciembre de 2025. "
                           "Las liquidaciones, los formularios y el cierre de esos meses la leen: la A.F.P. queda en la "
                           "lista mientras un mes guardado la tenga.");
+    // A voluntary affiliate's fund is his as much as a worker's own.
+    QTest::newRow("afp de un afiliado voluntario") << true << "06"
+        << QStringLiteral("No se puede eliminar la A.F.P. 06: la tiene el trabajador ROJAS M N (00000004-3) del mes de "
+                          "trabajo. Cámbiele la A.F.P. antes de eliminarla.");
     QTest::newRow("afp que ningun mes tiene") << true << "05" << QString();
     QTest::newRow("isapre que ningun mes tiene") << false << "05" << QString();
 }
@@ -135,7 +139,7 @@ void TestAfpIsapre::eliminaRechazadaPorMesesGuardados()
     EntornoPrueba entorno;
     const QString febrero = creaEmpresaPrueba(QStringLiteral("001"), 2026, 2);
     activaEmpresaPrueba(QStringLiteral("001"), 2026, 2);
-    for (const char *c : {"01", "02", "03", "05"}) {
+    for (const char *c : {"01", "02", "03", "05", "06"}) {
         GuardaAfp({QString::fromLatin1(c), QStringLiteral("FONDO"), 10, QString::fromLatin1(c), 1});
         GuardaIsapre({QString::fromLatin1(c), QStringLiteral("SALUD"), QString::fromLatin1(c)});
     }
@@ -150,6 +154,7 @@ void TestAfpIsapre::eliminaRechazadaPorMesesGuardados()
     }
     insertaTrabajador(febrero, "00000001-9", "PEREZ", "02", 11, 1, "02");
     insertaTrabajador(febrero, "00000004-3", "ROJAS", "03", 11, 1, "02");
+    db::Consulta(febrero, QStringLiteral("update personal set COD_AFP_VOL = '06' where PER_NUMRUT = '00000004-3'")).ejecuta();
     QString dicho;
     try {
         afp ? EliminaAfp(codigo) : EliminaIsapre(codigo);
@@ -165,7 +170,7 @@ void TestAfpIsapre::eliminaRechazadaPorMesesGuardados()
         for (const FilaIsapre &f : LeeIsapres())
             quedan << f.codigo;
     QCOMPARE(quedan.contains(codigo), !rechazo.isEmpty());
-    QCOMPARE(quedan.size(), rechazo.isEmpty() ? 3 : 4);
+    QCOMPARE(quedan.size(), rechazo.isEmpty() ? 4 : 5);
 }
 
 void TestAfpIsapre::lineasPreviredSinFonasa()
