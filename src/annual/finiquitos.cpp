@@ -1808,7 +1808,10 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
                              mesesCambiados(tomadas, cuotasTomadas(empresa, Ano, f.rut, f.fecha)));
         CuentaCuotasPagadas(w, empresa, Ano);
     }
-    if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
+    // Through the transaction's own connection: the year is attached and
+    // written above, and a second connection would wait on this run's lock.
+    db::Consulta enTransaccion(empresa);
+    if (db::existeTablaEn(enTransaccion, Ano, QStringLiteral("RESANUAL")))
         devolucion.guardaAnuales(anoTrabajo, quitaRegistrosAnuales(empresa, Ano, codigo, f.rut,
                                                                    cerradosDelAno(pendiente.meses, pendiente.vuelta, anoTrabajo)));
     escribeDevolucion(empresa, QStringLiteral("main"), f.rut, f.fecha, devolucion);
@@ -1865,7 +1868,8 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     fijaFinContrato(empresa, contratoDelFiniquito(empresa, devolucion.objeto(), rut, fecha), finContrato);
     db::Consulta b(empresa, QStringLiteral("delete from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
     b.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).ejecuta();
-    if (db::existeTabla(CarpetaPeriodo(), QStringLiteral("RESANUAL")))
+    db::Consulta enTransaccion(empresa);
+    if (db::existeTablaEn(enTransaccion, Ano, QStringLiteral("RESANUAL")))
         devuelveRegistrosAnuales(empresa, Ano, CarpetaPeriodo(), codigo, rut,
                                  cerradosDelAno(pendiente.meses, pendiente.vuelta, anoTrabajo), devolucion, anoTrabajo,
                                  fechaRetiro);

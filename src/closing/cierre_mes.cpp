@@ -67,16 +67,41 @@ bool esIdentificador(const QString &nombre)
     return re.match(nombre).hasMatch();
 }
 
-// The columns both tables have, in the source's order.
-QStringList columnasComunes(const QString &origen, const QString &destino, const QString &tabla)
+QStringList comunes(const QStringList &de, const QStringList &a)
 {
-    const QStringList de = db::columnasTabla(origen, tabla);
-    const QStringList a = db::columnasTabla(destino, tabla);
     QStringList r;
     for (const QString &c : de)
         if (esIdentificador(c) && a.contains(c, Qt::CaseInsensitive))
             r << c;
     return r;
+}
+
+// The columns both tables have, in the source's order.
+QStringList columnasComunes(const QString &origen, const QString &destino, const QString &tabla)
+{
+    return comunes(db::columnasTabla(origen, tabla), db::columnasTabla(destino, tabla));
+}
+
+// The columns of `tabla` in schema `esquema` of `q`'s connection, in their
+// declared order, read through `q`: inside a write transaction a second
+// connection would wait on the run's own lock (a transaction whose pages no
+// longer fit in memory holds its file exclusively) and give up as if
+// another workstation held it. Leaves `q` closed.
+QStringList columnasEn(db::Consulta &q, const QString &esquema, const QString &tabla)
+{
+    q.sql(QStringLiteral("select name from pragma_table_info(:t, :e) order by cid"));
+    q.param(QStringLiteral("t"), tabla).param(QStringLiteral("e"), esquema);
+    QStringList r;
+    for (q.abre(); !q.eof(); q.siguiente())
+        r << q.texto(QStringLiteral("name"));
+    q.cierra();
+    return r;
+}
+
+// columnasComunes of two schemas of `q`'s connection, read through it.
+QStringList columnasComunesEn(db::Consulta &q, const QString &origen, const QString &destino, const QString &tabla)
+{
+    return comunes(columnasEn(q, origen, tabla), columnasEn(q, destino, tabla));
 }
 
 // An employee stays in the month when retired in it or earlier.
@@ -1083,7 +1108,7 @@ void reflejaMovidas(db::Consulta &q, const QString &carpeta, const QString &alia
 // run did to its ledger; then, in each, the instalments owed in its closed
 // months move on. `e` is left as the next year after them will need it.
 void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo, EstadoCopias &e, const QString &aliasOrigen,
-                  const QString &carpetaOrigen, const TransaccionMesAbierto::Adjuntas &anios,
+                  const TransaccionMesAbierto::Adjuntas &anios,
                   const libro_reabierto::Libro *previos = nullptr)
 {
     PagoCuotasMes pago;
@@ -1092,13 +1117,12 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
     pago.movida = [&movidas](const QString &rut, int numero, const QString &cuota, qlonglong monto, const QString &de,
                              const QString &a) { movidas.append({rut, numero, cuota, monto, de, a}); };
     QString origen = aliasOrigen;
-    QString desde = carpetaOrigen;
     QStringList anteriores{aliasOrigen};
     for (const auto &a : anios) {
         const int ano = a.first.mid(4).toInt();
         e.antes = copiaLibroAlAnoSiguiente(q, carpeta, origen, a.first, ano,
-                                           columnasComunes(desde, a.second, QStringLiteral("PRESTAMO")),
-                                           columnasComunes(desde, a.second, QStringLiteral("DETPREST")), e.antes, e.sinRegistro,
+                                           columnasComunesEn(q, origen, a.first, QStringLiteral("PRESTAMO")),
+                                           columnasComunesEn(q, origen, a.first, QStringLiteral("DETPREST")), e.antes, e.sinRegistro,
                                            origen == aliasOrigen ? previos : nullptr);
         movidas.clear();
         mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
@@ -1106,7 +1130,6 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
             reflejaMovidas(q, carpeta, anterior, movidas);
         anteriores << a.first;
         origen = a.first;
-        desde = a.second;
         e.origen = ano;
     }
 }
@@ -1173,7 +1196,12 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     // A month whose parameter row is gone has no pay to compute the annual
     // rows from (nothing is computed from zeros): they stay as its first
     // closing wrote them, and its loans follow whom the month pays.
-    bool parametros = db::existeTabla(mes, QStringLiteral("fijos"));
+    // Every read of this run goes through `q`, whose transaction holds the
+    // month and its year: another connection would wait on this run's own
+    // lock once its writes no longer fit in memory (the annual rows of a
+    // large company after its certificates), and give up as if another
+    // workstation held the data.
+    bool parametros = db::existeTablaEn(q, QStringLiteral("main"), QStringLiteral("fijos"));
     if (parametros) {
         q.sql(QStringLiteral("select count(*) as n from main.fijos"));
         q.abre();
@@ -1184,7 +1212,8 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     if (parametros)
         escribeRegistroAnual(q, mes, p, pago.montos, false, {});
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
-    if (!db::existeTabla(anio, QStringLiteral("PRESTAMO")) || !db::existeTabla(anio, QStringLiteral("DETPREST")))
+    if (!db::existeTablaEn(q, QStringLiteral("anio"), QStringLiteral("PRESTAMO"))
+        || !db::existeTablaEn(q, QStringLiteral("anio"), QStringLiteral("DETPREST")))
         return;
     // The ledger as the run's own writes left it, which they wrote into
     // every later year's copy too.
@@ -1201,7 +1230,7 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     e.comun = pago.comun;
     e.origen = p.AnoNum;
     e.antes = antesDelMes(q, rehechas.anios.first().first, rehechas.anios.first().first.mid(4).toInt(), e.sinRegistro);
-    copiaEnAnios(q, mes, codigo, e, QStringLiteral("anio"), anio, rehechas.anios, &previos);
+    copiaEnAnios(q, mes, codigo, e, QStringLiteral("anio"), rehechas.anios, &previos);
     if (rehechas.resto.isEmpty())
         return;
     for (const auto &a : rehechas.resto)
@@ -1381,7 +1410,7 @@ bool CompletaCopiasPendientes(const QString &codigo)
             try {
                 db::Transaccion t(empresa, adjuntas);
                 db::Consulta q(empresa);
-                copiaEnAnios(q, empresa, codigo, *e, adjuntas.first().first, carpetaOrigen, anios);
+                copiaEnAnios(q, empresa, codigo, *e, adjuntas.first().first, anios);
                 e->anios = e->anios.mid(paso.size());
                 if (e->anios.isEmpty()) {
                     quita(q, l.id);

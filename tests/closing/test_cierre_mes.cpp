@@ -14,6 +14,7 @@
 #include "platform/ini/archivo_ini.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
+#include "core/puntos_control.h"
 #include "payroll/calculo_pago.h"
 #include "platform/os/escritura_archivo.h"
 
@@ -76,6 +77,7 @@ private slots:
     void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
+    void vueltaNoEsperaSuPropiaEscritura();
     void filaNuevaTraeSuCertificado();
     void filaRehechaLlevaSuActualizacion_data();
     void filaRehechaLlevaSuActualizacion();
@@ -1802,6 +1804,54 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
             f << q.valor(i).toString();
         QCOMPARE(f.join('|'), QString("ROJAS DIAZ LUIS|250000|A|"));
     }
+}
+
+// A way back whose writes outgrow the memory SQLite gives them (a company
+// of 20,000 workers after the certificates; here a cache of a page or so)
+// holds its year's file exclusively from then on: a read of that year
+// through another connection of the same run would wait out the busy time
+// and blame another workstation, and the company would stay in the
+// reopened month.
+void TestCierreMes::vueltaNoEsperaSuPropiaEscritura()
+{
+    EntornoPrueba e;
+    QList<QVariantMap> personal;
+    for (int i = 0; i < 200; ++i)
+        personal << empleado(QStringLiteral("%1-5").arg(10000000 + i), QStringLiteral("APELLIDO%1").arg(i), "NOMBRE");
+    const Empresa emp = creaEmpresa(e, 2004, 4, personal);
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    std::array<double, 12> factores;
+    factores.fill(1.0);
+    certificados::GuardaTodosLosCertificados(renta_anual::Trabajadores(), factores);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000 where PER_NUMRUT = '10000000-5'").ejecuta();
+        t.confirma();
+    }
+    // Every transaction on the month gets the smallest cache for each of
+    // its databases once it holds them.
+    fijaGanchoPuntoControl([&](const char *paso) {
+        if (qstrcmp(paso, "mes abierto: revisado") != 0)
+            return;
+        db::Consulta l(emp.mes, "PRAGMA database_list");
+        QStringList esquemas;
+        for (l.abre(); !l.eof(); l.siguiente())
+            esquemas << l.texto("name");
+        l.cierra();
+        for (const QString &esquema : std::as_const(esquemas))
+            db::Consulta(emp.mes, QStringLiteral("PRAGMA %1.cache_size = 1").arg(esquema)).ejecuta();
+    });
+    db::EsperaBreve breve(500);
+    VuelveAlMesActual();
+    fijaGanchoPuntoControl({});
+    QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
+    QCOMPARE(estado::Periodo.MesNum, 5);
+    QCOMPARE(valor(emp.anio, "select RES_SUELDO from resanual where PER_NUMRUT = '10000000-5' and RES_NUMMES = '04'").toInt(),
+             310000);
+    QCOMPARE(valor(emp.anio, "select count(*) from resanual where RES_NUMMES = '04'").toInt(), 200);
 }
 
 // After the certificates, ANA taken out of reopened April and closed
