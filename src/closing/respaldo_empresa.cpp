@@ -15,6 +15,7 @@
 #include "core/estado.h"
 #include "core/puntos_control.h"
 #include "core/schema.h"
+#include "masterdata/afp_isapre.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/escritura_archivo.h"
@@ -2033,6 +2034,30 @@ ResultadoRestauracion RecuperaAfpIsapre(const QString &archivo, const AvisosResp
                     throw db::ErrorBaseDatos(QStringLiteral("El respaldo tiene la tabla de %1 sin datos y la actual tiene datos: "
                                                             "no se recuperó nada.")
                                                  .arg(tabla == QLatin1String("afp") ? QStringLiteral("AFP") : QStringLiteral("Isapres")));
+            }
+            // A fund or insurer the archive lacks leaves the list with the
+            // restore: refused, as its deletion is, while a worker of a
+            // stored month names it (a worker's save waits on this lock).
+            for (const bool esAfp : {true, false}) {
+                const QString tabla = esAfp ? QStringLiteral("afp") : QStringLiteral("isapre");
+                const QString columna = esAfp ? QStringLiteral("AFP_CODIGO") : QStringLiteral("ISA_CODIGO");
+                q.sql(QStringLiteral("select trim(%2) as c from main.%1 where trim(%2) not in (select trim(%2) from r_%1.%1 "
+                                     "where %2 is not null) order by 1")
+                          .arg(tabla, columna));
+                QStringList faltan;
+                for (q.abre(); !q.eof(); q.siguiente())
+                    faltan << q.texto(QStringLiteral("c"));
+                q.cierra();
+                for (const QString &codigo : std::as_const(faltan)) {
+                    try {
+                        esAfp ? ExigeAfpSinUsos(codigo) : ExigeIsapreSinUsos(codigo);
+                    } catch (const db::ErrorBaseDatos &e) {
+                        throw db::ErrorBaseDatos(QStringLiteral("El respaldo no trae %1 %2, que la lista tiene ahora: "
+                                                                "recuperarlo la eliminaría. ")
+                                                     .arg(esAfp ? QStringLiteral("la A.F.P.") : QStringLiteral("la Isapre"), codigo)
+                                                 + e.texto + QLatin1Char('\r') + kTablasQuedan);
+                    }
+                }
             }
             q.sql(QStringLiteral("delete from main.afp"));
             q.ejecuta();

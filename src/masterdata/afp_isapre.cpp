@@ -348,6 +348,17 @@ void eliminaInstitucion(const QString &tabla, const QString &columna, const QStr
 
 } // namespace
 
+void ExigeAfpSinUsos(const QString &codigo)
+{
+    for (const QString &c : {QStringLiteral("AFP_CODIGO"), QStringLiteral("COD_AFP_VOL")})
+        exigeSinUsos(c, QStringLiteral("la A.F.P."), codigo);
+}
+
+void ExigeIsapreSinUsos(const QString &codigo)
+{
+    exigeSinUsos(QStringLiteral("ISA_CODIGO"), QStringLiteral("la Isapre"), codigo);
+}
+
 void EliminaAfp(const QString &codigo)
 {
     // A voluntary affiliate's fund is declared and deducted as his.

@@ -64,6 +64,11 @@ bool GuardaIsapre(const FilaIsapre &isapre, bool nueva = false);
 // them and the months, nothing deleted.
 void EliminaAfp(const QString &codigo);
 void EliminaIsapre(const QString &codigo);
+// The same refusal for whoever takes a fund or insurer out of the list by
+// other means (the restore of the lists), holding the data folder's write
+// lock as the deletion does; nothing is written.
+void ExigeAfpSinUsos(const QString &codigo);
+void ExigeIsapreSinUsos(const QString &codigo);
 
 // The lines the Previred picker offers ("05 Habitat"): the [Nombre AFP]
 // entries, or the [Isapres] entries except Fonasa's.

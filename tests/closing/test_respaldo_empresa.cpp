@@ -741,6 +741,21 @@ void TestRespaldoEmpresa::tablasAfpIsapre()
     QVERIFY(!mal.ok);
     QVERIFY(mal.mensaje.contains("AFP e Isapres"));
     QCOMPARE(valor(e.carpeta(), "select AFP_COTIZA from afp").toDouble(), 11.0);
+
+    // A fund added since, which a worker of the month now has: the restore
+    // would delete it from under him, and is refused as its deletion is.
+    const QString mes = carpetaMesDe("001", 2004, 4);
+    inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "CUPRUM"}, {"AFP_COTIZA", 11.44}});
+    inserta(mes, "personal", {{"PER_NUMRUT", "01234567-8"}, {"PER_APEPAT", "PEREZ"}, {"PER_APEMAT", "SOTO"},
+                              {"PER_NOMBRE", "JUAN"}, {"AFP_CODIGO", "02"}});
+    const ResultadoRestauracion usada = RecuperaAfpIsapre(archivo);
+    QVERIFY(!usada.ok);
+    QCOMPARE(usada.mensaje, QString("El respaldo no trae la A.F.P. 02, que la lista tiene ahora: recuperarlo la eliminaría. "
+                                    "No se puede eliminar la A.F.P. 02: la tiene el trabajador PEREZ SOTO JUAN (01234567-8) del "
+                                    "mes de trabajo. Cámbiele la A.F.P. antes de eliminarla.\rNo se recuperó nada: las tablas "
+                                    "de AFP e Isapres quedaron como estaban."));
+    QCOMPARE(valor(e.carpeta(), "select count(*) from afp").toInt(), 2);
+    QCOMPARE(valor(e.carpeta(), "select AFP_COTIZA from afp where AFP_CODIGO = '01'").toDouble(), 11.0);
 }
 
 void TestRespaldoEmpresa::parteTitulo()
