@@ -4,6 +4,8 @@
 // December reopened in the next year, and the backup of a 100 MB company
 // folder at the highest level against zlib's gzip level 6 on the same bytes.
 
+#include "annual/certificados.h"
+#include "annual/renta_anual.h"
 #include "closing/cierre_mes.h"
 #include "closing/respaldo_empresa.h"
 #include "core/carpetas.h"
@@ -48,7 +50,7 @@ void copiaArbol(const QString &de, const QString &a)
 // A month of `Empleados` employees kept as a template folder; the annual
 // records hold `previos` earlier months of each (from January), with his
 // certificate number.
-QString plantilla(QTemporaryDir &dir, int mes, int previos)
+QString plantilla(QTemporaryDir &dir, int mes, int previos, int empleados = Empleados)
 {
     const QString raiz = dir.path();
     estado::CarpetaDatos = raiz + '/';
@@ -82,7 +84,7 @@ QString plantilla(QTemporaryDir &dir, int mes, int previos)
                                    "values (:r, 1, 12, 0, '01/2004', :f)");
         // Each loan with its twelve instalment rows, January to December.
         db::Consulta d(carpetaMes, "insert into anio.DETPREST (DET_NUMRUT, DET_NUMERO, DET_FECHA, DET_CUOTA) values (:r, 1, :f, :c)");
-        for (int i = 0; i < Empleados; ++i) {
+        for (int i = 0; i < empleados; ++i) {
             const QString rut = QStringLiteral("%1-5").arg(10000000 + i);
             p.param("r", rut).param("a", QStringLiteral("APELLIDO%1").arg(i % 500)).param("s", 300000 + i).ejecuta();
             m.param("r", rut).ejecuta();
@@ -95,7 +97,7 @@ QString plantilla(QTemporaryDir &dir, int mes, int previos)
                                    "RES_IMPUES, RES_EXENTA, RES_VIGE, MES_COMPLETO, RES_CERTI) "
                                    "values (:r, 'APELLIDO SOTO NOMBRE', :m, 300000, 30000, 0, 0, 'V', 'C', :c)");
         for (int m = 1; m <= previos; ++m)
-            for (int i = 0; i < Empleados; ++i)
+            for (int i = 0; i < empleados; ++i)
                 a.param("r", QStringLiteral("%1-5").arg(10000000 + i)).param("m", QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')))
                     .param("c", i + 1).ejecuta();
         t.confirma();
@@ -203,6 +205,56 @@ void VueltaEntreAnios(benchmark::State &state)
     state.counters["movidas en 2004"] = static_cast<double>(q.entero("n"));
 }
 BENCHMARK(VueltaEntreAnios)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// December 2004 of a company of 10,000 or 50,000 employees, closed with
+// every earlier month on file and the year's certificates produced (every
+// annual row carrying its updated amounts), reopened from January 2005,
+// one salary changed, and closed again by «Volver al Mes Actual». Reported
+// with the most memory the process held during the way back alone.
+void VueltaConCertificados(benchmark::State &state)
+{
+    const int empleados = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString modelo = plantilla(dir, 12, 11, empleados);
+    QDir(estado::CarpetaDatos + "Empresa001").removeRecursively();
+    copiaArbol(modelo, estado::CarpetaDatos + "Empresa001");
+    estado::CodEmpresa = "001";
+    cierre::EjecutaCierreMes("001", RPeriodo::de(2004, 12));
+    estado::Periodo = RPeriodo::de(2004, 12);
+    std::array<double, 12> factores;
+    factores.fill(1.0);
+    certificados::GuardaTodosLosCertificados(renta_anual::Trabajadores(), factores);
+    db::cierraConexiones();
+    const QString cerrado = dir.path() + "/cerrado";
+    copiaArbol(estado::CarpetaDatos + "Empresa001", cerrado);
+    double megas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::cierraConexiones();
+        QDir(estado::CarpetaDatos + "Empresa001").removeRecursively();
+        copiaArbol(cerrado, estado::CarpetaDatos + "Empresa001");
+        estado::CodEmpresa = "001";
+        estado::Periodo = RPeriodo::de(2005, 1);
+        GuardaMesRetorno();
+        if (ReabreMes(2004, 12) != ResultadoReapertura::Reabierto)
+            state.SkipWithError("no se reabrió diciembre");
+        estado::Periodo = RPeriodo::de(2004, 12);
+        db::Consulta(carpetaMesDe("001", 2004, 12), "update personal set PER_SUELDO = PER_SUELDO + 1000 where PER_NUMRUT = '10000000-5'")
+            .ejecuta();
+        // The peak from here on: Linux forgets the one before on "5".
+        escribe(QStringLiteral("/proc/self/clear_refs"), "5");
+        const qint64 antes = os::MemoriaActualProceso();
+        state.ResumeTiming();
+        VuelveAlMesActual();
+        state.PauseTiming();
+        megas = static_cast<double>(os::MemoriaMaximaProceso() - antes) / 1e6;
+        if (estado::Periodo != RPeriodo::de(2005, 1))
+            state.SkipWithError("no volvió a enero");
+        state.ResumeTiming();
+    }
+    state.counters["MB sobre el inicio"] = megas;
+}
+BENCHMARK(VueltaConCertificados)->ArgNames({"empleados"})->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 100 MB of mixed files: text-like tables and some incompressible bytes.
 void Respaldo(benchmark::State &state)
