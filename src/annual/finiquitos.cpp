@@ -1821,12 +1821,53 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     return escrita;
 }
 
+namespace {
+
+QString mensajeEmpleoPosterior(const QDate &fecha, const EmpleoPosterior &e)
+{
+    return QStringLiteral("No se eliminó el finiquito del %1: el trabajador ingresó de nuevo %2, un empleo posterior al que "
+                          "ese finiquito terminó. Sin el finiquito, las cuotas de préstamo que tomó volverían a deberse "
+                          "donde solo corren los pagos del nuevo empleo, que las descontarían. No se cambió nada. Si el "
+                          "finiquito tiene un error, corríjalo con \"Modificar\" y grábelo otra vez; si el nuevo ingreso "
+                          "no corresponde, corríjalo primero en Personal de %3.")
+        .arg(fecha.toString(QStringLiteral("dd/MM/yyyy")), DescribeEmpleoPosterior(e), MesDeAno(e.ano, e.mes));
+}
+
+// The working month's own record of the worker, read through the deletion's
+// transaction (its month under "mes"), when it is a later employment than
+// the one the settlement of `fecha` ended.
+std::optional<EmpleoPosterior> reingresoDelMes(const QString &empresa, const QString &rut, const QDate &fecha)
+{
+    db::Consulta q(empresa, QStringLiteral("select PER_NUMRUT, PER_FECING, PER_APEPAT, PER_APEMAT, PER_NOMBRE from mes.personal "
+                                           "where PER_NUMRUT = :rut"));
+    q.param(QStringLiteral("rut"), rut).abre();
+    if (q.eof())
+        return std::nullopt;
+    const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+    if (!ingreso.isValid() || ingreso <= fecha)
+        return std::nullopt;
+    return EmpleoPosterior{ingreso, nombreDeFila(q), q.texto(QStringLiteral("PER_NUMRUT")).trimmed(), estado::Periodo.AnoNum,
+                           estado::Periodo.MesNum};
+}
+
+} // namespace
+
+QString EliminacionRechazada(const QString &rut, const QDate &fecha)
+{
+    const std::optional<EmpleoPosterior> e = EmpleoPosteriorAlFiniquito(rut, fecha);
+    return e ? mensajeEmpleoPosterior(fecha, *e) : QString();
+}
+
 void EliminaFiniquito(const QString &rut, const QDate &fecha)
 {
     const QString empresa = CarpetaEmpresa();
     const QString codigo = estado::CodEmpresa;
     const ReservaMesesPosteriores reserva(codigo);
     const int anoTrabajo = estado::Periodo.AnoNum;
+    // A later employment of his in any month up to the working one: read,
+    // as the later months are, holding the company when the month is
+    // reopened; the month's own record is looked at again in the transaction.
+    const std::optional<EmpleoPosterior> posterior = EmpleoPosteriorAlFiniquito(rut, fecha);
     const MesesPosteriores posteriores = delMismoEmpleo(mesesPosteriores(), rut, fecha);
     TransaccionMesAbierto t(empresa, adjuntas(), CarpetaMes());
     db::Consulta q(empresa, QStringLiteral("select FIN_CUOTAS, FIN_RETANT, FIN_CONANT, FIN_DEVUELVE from finiqui "
@@ -1834,6 +1875,12 @@ void EliminaFiniquito(const QString &rut, const QDate &fecha)
     q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
     if (q.eof())
         return;
+    // Its instalments given back would be owed where only the later
+    // employment's pays run, and they would deduct them.
+    if (const std::optional<EmpleoPosterior> delMes = reingresoDelMes(empresa, rut, fecha))
+        throw db::ErrorBaseDatos(mensajeEmpleoPosterior(fecha, *delMes));
+    if (posterior)
+        throw db::ErrorBaseDatos(mensajeEmpleoPosterior(fecha, *posterior));
     const QString textoCuotas = q.texto(QStringLiteral("FIN_CUOTAS"));
     const QDate fechaRetiro = q.fecha(QStringLiteral("FIN_RETANT"));
     const QVariant retiro = fechaONula(fechaRetiro);

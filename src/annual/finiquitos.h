@@ -197,11 +197,19 @@ private:
 // written. Returns the row as written.
 FilaLeida GuardaFiniquito(const Finiquito &f);
 
+// Why the settlement of `rut` dated `fecha` cannot be deleted: a later
+// employment of the worker stands (EmpleoPosteriorAlFiniquito), named with
+// what the clerk can do; empty when it can. The screen asks before its
+// confirmation; the deletion itself refuses the same.
+QString EliminacionRechazada(const QString &rut, const QDate &fecha);
+
 // Deletes one settlement and gives back exactly what its saves took: the
 // instalments they set paid reopen, the retirement date and contract end go
 // back, and the annual rows they removed return as they were, every column
 // (a settlement saved before they were kept gets the rows its months' pay
-// gives him). Refused as a save is by a later month's own retirement date.
+// gives him). Refused as a save is by a later month's own retirement date,
+// and while a later employment of the worker stands (EliminacionRechazada),
+// nothing changed.
 void EliminaFiniquito(const QString &rut, const QDate &fecha);
 
 // In a month reopened for changes, a save or deletion also reaches the

@@ -235,38 +235,59 @@ const QString kTablaCopiasPendientes = QStringLiteral("CIERRE_COPIAS_PENDIENTES"
 // fit (`resto`) are written after that commit, a few at a time, from a list
 // the commit writes into the company's database (attached as "emp"), which
 // the next start finishes should the run stop before they are all written.
+// When the month gives workers back (quienesVuelven), the working month
+// too, as "trab", with the columns of `personal` both have: his record goes
+// there in the same commit.
 struct AdjuntasRehechas {
     RPeriodo trabajo;
     TransaccionMesAbierto::Adjuntas anios, resto, adjuntas;
     QStringList alias;
+    bool conTrabajo = false;
+    QStringList colPersonal;
 };
+
+QSet<QString> quienesVuelven(db::Consulta &q, const QString &esquema, const RPeriodo &p);
 
 AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
 {
     AdjuntasRehechas r;
     r.trabajo = PrimerMesAbiertoTras(codigo, p);
+    const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    const QString trabajo = carpetaMesDe(codigo, r.trabajo.AnoNum, r.trabajo.MesNum);
+    // Looked at before the transaction to know what to attach; the
+    // transaction reads it again through its own connection.
+    if (QFileInfo::exists(db::archivoBase(trabajo)) && db::existeTabla(trabajo, QStringLiteral("personal"))
+        && db::existeTabla(mes, QStringLiteral("personal"))) {
+        db::Consulta q(mes);
+        r.conTrabajo = !quienesVuelven(q, QStringLiteral("main"), p).isEmpty();
+        if (r.conTrabajo)
+            r.colPersonal = columnasComunes(mes, trabajo, QStringLiteral("personal"));
+    }
+    const int cupo = kAdjuntasPorPaso - (r.conTrabajo ? 1 : 0);
     const TransaccionMesAbierto::Adjuntas todos = aniosConLibro(codigo, p, r.trabajo);
     r.adjuntas = {{QStringLiteral("anio"), carpetaPeriodoDe(codigo, p.AnoNum)}};
-    if (todos.size() + 1 > kAdjuntasPorPaso) {
-        r.anios = todos.mid(0, kAdjuntasPorPaso - 2);
-        r.resto = todos.mid(kAdjuntasPorPaso - 2);
+    if (todos.size() + 1 > cupo) {
+        r.anios = todos.mid(0, cupo - 2);
+        r.resto = todos.mid(cupo - 2);
         r.adjuntas.append({QStringLiteral("emp"), carpetaEmpresaDe(codigo)});
     } else {
         r.anios = todos;
     }
     r.adjuntas += r.anios;
+    if (r.conTrabajo)
+        r.adjuntas.append({QStringLiteral("trab"), trabajo});
     for (const auto &a : std::as_const(r.adjuntas))
         r.alias << a.first;
     return r;
 }
 
-void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas);
+QString rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas);
 
 // A month reopened for changes and closed again: its closing mark back, the
 // month closed and the period moved on, as the first closing left them.
 // What the first closing wrote from the month's pay is written again from
 // the pay as it stands now (rehaceCierre); the next month keeps its own files.
-RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
+RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p, const OpcionesCierre &op)
 {
     const RPeriodo sig = MesSiguiente(p);
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
@@ -280,11 +301,12 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     CompletaCopiasPendientes(codigo);
     const AdjuntasRehechas rehechas = adjuntasRehechas(codigo, p);
     const QStringList &alias = rehechas.alias;
+    QString aviso;
     try {
         TransaccionMesAbierto t(mes, rehechas.adjuntas);
         CerrojoEmpresa::CompruebaTenencia(codigo);
         db::Consulta q(mes);
-        rehaceCierre(q, codigo, p, rehechas);
+        aviso = rehaceCierre(q, codigo, p, rehechas);
         AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
         t.confirma();
     } catch (const ErrorMesCerrado &) {
@@ -319,6 +341,8 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p)
     const RPeriodo r = RPeriodo::de(trabajoFinal.first, trabajoFinal.second);
     if (codigo == estado::CodEmpresa)
         estado::Periodo = r;
+    if (op.aviso && !aviso.isEmpty())
+        op.aviso(aviso);
     return r;
 }
 
@@ -1182,6 +1206,254 @@ std::optional<EstadoCopias> copiasDeLista(const QString &carpetaEmpresa, const Q
     return e;
 }
 
+// 5. The employees of month `p` (main.personal) carried into a month after
+// it (`destino`.personal, attached to `q`'s connection on folder `mes`),
+// every column both have (`columnas`): those not retired in it or before. A
+// worker the month there holds takes the carried values, one it lacks is
+// added, and an empty health rate is 7. With `solo` (RUTs trimmed), those
+// workers alone, and only where the month there does not hold them: a
+// record a month already has is its own. `avisa`: the gauge, by name.
+void traspasaPersonal(db::Consulta &q, const QString &mes, const RPeriodo &p, const QString &destino,
+                      const QStringList &columnas, const QSet<QString> *solo,
+                      const std::function<void(const QString &, int, int)> &avisa)
+{
+    const auto sentencia = [&](const QString &sql) { return std::make_unique<db::Sentencia>(mes, sql); };
+    struct Fila { qlonglong id; QString rut; QString nombre; };
+    std::vector<Fila> filas;
+    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_FECRET "
+                         "from main.personal order by PER_APEPAT collate ESPANOL, PER_APEMAT collate ESPANOL, "
+                         "PER_NOMBRE collate ESPANOL"));
+    q.abre();
+    while (!q.eof()) {
+        if (seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p)
+            && (!solo || solo->contains(q.texto(QStringLiteral("PER_NUMRUT")).trimmed())))
+            filas.push_back({filaDe(q), q.texto(QStringLiteral("PER_NUMRUT")),
+                             // The name is only shown, so it is made only when there is a gauge.
+                             avisa ? q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
+                                         + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                         + q.texto(QStringLiteral("PER_APEMAT")).trimmed()
+                                   : QString()});
+        q.siguiente();
+    }
+    q.cierra();
+    const QString lista = columnas.join(QStringLiteral(", "));
+    Filas siguiente = filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from %1.personal").arg(destino),
+                                    QStringLiteral("PER_NUMRUT"));
+    const bool cotizaSalud = columnas.contains(QStringLiteral("PER_COTIZASALUD"), Qt::CaseInsensitive);
+    const auto cambia = sentencia(QStringLiteral("update %2.personal set (%1) = (select %1 from main.personal "
+                                                 "where rowid = ?) where rowid = ?").arg(lista, destino));
+    const auto agrega = sentencia(QStringLiteral("insert into %2.personal (%1) select %1 from main.personal "
+                                                 "where rowid = ?").arg(lista, destino));
+    const auto salud = cotizaSalud ? sentencia(QStringLiteral("update %1.personal set PER_COTIZASALUD = 7 "
+                                                              "where rowid = ? and (PER_COTIZASALUD is null "
+                                                              "or trim(PER_COTIZASALUD) = '')").arg(destino))
+                                   : nullptr;
+    const int cuantos = static_cast<int>(filas.size());
+    int k = 0;
+    for (const Fila &f : filas) {
+        ++k;
+        if (avisa)
+            avisa(QStringLiteral("Procesando ") + f.nombre, k, cuantos);
+        QList<qlonglong> &destinoFilas = siguiente[f.rut];
+        if (solo && !destinoFilas.isEmpty())
+            continue;
+        for (const qlonglong id : std::as_const(destinoFilas)) {
+            cambia->enlaza(0, f.id);
+            cambia->enlaza(1, id);
+            cambia->ejecuta();
+        }
+        if (destinoFilas.isEmpty()) {
+            agrega->enlaza(0, f.id);
+            agrega->ejecuta();
+            destinoFilas.append(agrega->ultimoId());
+        }
+        if (salud) {
+            for (const qlonglong id : std::as_const(destinoFilas)) {
+                salud->enlaza(0, id);
+                salud->ejecuta();
+            }
+        }
+    }
+}
+
+// 10. The fixed and teachers'-law movements of the month (main.movimien, of
+// the codes its types mark so) into a month after it (`destino`.movimien),
+// dated `fecha`. Each carried row keeps its identity (MOV_ORIGEN): a row
+// with one pairs with the row of that identity there, rows without one in
+// order, and the rest are added (two rows of 100,000 and 25,000 carry
+// 125,000, never one of them); a removal of the row takes its copies and no
+// other row of the code. With `solo` (RUTs trimmed), those workers' rows
+// alone. The amounts go from row to row inside SQLite, each value as stored.
+void traspasaFijos(db::Consulta &q, const QString &mes, const QString &destino, const QDate &fecha, const QSet<QString> *solo,
+                   const std::function<void(const QString &, int, int)> &avisa)
+{
+    const auto sentencia = [&](const QString &sql) { return std::make_unique<db::Sentencia>(mes, sql); };
+    QStringList codigos;
+    q.sql(QStringLiteral("select MOV_CODIGO from main.tiposmov where MOV_IMPO = 'L' or FIJO = 'S' order by rowid"));
+    q.abre();
+    while (!q.eof()) {
+        codigos << q.texto("MOV_CODIGO").trimmed();
+        q.siguiente();
+    }
+    q.cierra();
+    const QString dia = fecha.toString(Qt::ISODate);
+    const auto cambia = sentencia(QStringLiteral("update %1.movimien set (MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
+                                                 "MOV_ORIGEN) = (select MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
+                                                 "MOV_ORIGEN from main.movimien where rowid = ?), MOV_FECHA = ? "
+                                                 "where rowid = ?").arg(destino));
+    const auto agrega = sentencia(QStringLiteral("insert into %1.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, "
+                                                 "MOV_PORCEN, MOV_HRSEXTRAS, MOV_ORIGEN, MOV_FECHA) select "
+                                                 "PER_NUMRUT, ?, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, MOV_ORIGEN, ? "
+                                                 "from main.movimien where rowid = ?").arg(destino));
+    int k = 0;
+    for (const QString &codigo : codigos) {
+        if (avisa)
+            avisa(QStringLiteral("Procesando Ley de Profesores"), ++k, static_cast<int>(codigos.size()));
+        struct Mov { qlonglong id; QString rut; };
+        std::vector<Mov> movs;
+        q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PER_NUMRUT || '|' || coalesce(MOV_ORIGEN, '') as CLAVE "
+                             "from main.movimien where trim(MOV_CODIGO) = :c order by rowid"));
+        q.param("c", codigo);
+        q.abre();
+        while (!q.eof()) {
+            if (!solo || solo->contains(q.texto(QStringLiteral("PER_NUMRUT")).trimmed()))
+                movs.push_back({filaDe(q), q.campo(QStringLiteral("CLAVE")).toString()});
+            q.siguiente();
+        }
+        q.cierra();
+        if (movs.empty())
+            continue;
+        Filas siguiente = filasPorClave(
+            q, QStringLiteral("select rowid as id, PER_NUMRUT || '|' || coalesce(MOV_ORIGEN, '') as CLAVE "
+                              "from %1.movimien where trim(MOV_CODIGO) = :c order by rowid").arg(destino),
+            QStringLiteral("CLAVE"), {{QStringLiteral("c"), codigo}});
+        QHash<QString, qsizetype> tomadas;
+        for (const Mov &m : movs) {
+            QList<qlonglong> &destinoFilas = siguiente[m.rut];
+            qsizetype &n = tomadas[m.rut];
+            if (n < destinoFilas.size()) {
+                cambia->enlaza(0, m.id);
+                cambia->enlaza(1, dia);
+                cambia->enlaza(2, destinoFilas.at(n));
+                cambia->ejecuta();
+            } else {
+                agrega->enlaza(0, textoSql(codigo));
+                agrega->enlaza(1, dia);
+                agrega->enlaza(2, m.id);
+                agrega->ejecuta();
+                destinoFilas.append(agrega->ultimoId());
+            }
+            ++n;
+        }
+    }
+}
+
+// The workers month `p` (its `personal` under `esquema` of `q`'s connection)
+// gives back: carried on now (not retired in it or before) and not when it
+// was reopened (retired then, or not in it: a settlement deleted, a
+// retirement cleared, a re-hire typed), as the month's record of its
+// reopening says. A worker a later month dropped while the reopened month
+// carried him is no one's to bring back; without a record (a month reopened
+// before it was kept), no one is. RUTs trimmed.
+QSet<QString> quienesVuelven(db::Consulta &q, const QString &esquema, const RPeriodo &p)
+{
+    QSet<QString> r;
+    const std::optional<QHash<QString, QString>> registro = libro_reabierto::LeePersonalRegistrado(q, esquema);
+    if (!registro || !db::existeTablaEn(q, esquema, QStringLiteral("personal")))
+        return r;
+    q.sql(QStringLiteral("select PER_NUMRUT, PER_FECRET from %1.personal").arg(esquema));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+        if (rut.isEmpty() || !seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p))
+            continue;
+        const auto antes = registro->constFind(rut);
+        if (antes == registro->cend() || !seTraspasa(QVariant(*antes), p))
+            r.insert(rut);
+    }
+    q.cierra();
+    return r;
+}
+
+// "A, B y C".
+QString enumera(const QStringList &l)
+{
+    return l.size() <= 1 ? l.value(0) : l.mid(0, l.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + l.last();
+}
+
+// The workers month `p` gives back (quienesVuelven) into the working month
+// (`rehechas.trabajo`, attached as "trab"), as its closing carries a worker:
+// his record and his fixed movements; one the working month already holds
+// (typed there again) keeps the record it has, and gets nothing. What the
+// clerk is told: who went there, the closed months in between (they did
+// not pay him, and stay as their closings left them), who was there already.
+QString traeQuienesVuelven(db::Consulta &q, const QString &mes, const RPeriodo &p, const AdjuntasRehechas &rehechas)
+{
+    const QSet<QString> vuelven = quienesVuelven(q, QStringLiteral("main"), p);
+    if (vuelven.isEmpty())
+        return {};
+    QSet<QString> yaEstan;
+    q.sql(QStringLiteral("select PER_NUMRUT from trab.personal"));
+    for (q.abre(); !q.eof(); q.siguiente())
+        yaEstan.insert(q.texto(QStringLiteral("PER_NUMRUT")).trimmed());
+    q.cierra();
+    const QSet<QString> traer = vuelven - yaEstan;
+    if (!traer.isEmpty()) {
+        traspasaPersonal(q, mes, p, QStringLiteral("trab"), rehechas.colPersonal, &traer, {});
+        if (db::existeTablaEn(q, QStringLiteral("main"), QStringLiteral("tiposmov"))
+            && db::existeTablaEn(q, QStringLiteral("main"), QStringLiteral("movimien"))
+            && db::existeTablaEn(q, QStringLiteral("trab"), QStringLiteral("movimien")))
+            traspasaFijos(q, mes, QStringLiteral("trab"), QDate(rehechas.trabajo.AnoNum, rehechas.trabajo.MesNum, 28), &traer, {});
+    }
+    // Named in the list's order, each once.
+    QStringList traidos, estaban;
+    q.sql(QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from main.personal order by PER_APEPAT "
+                         "collate ESPANOL, PER_APEMAT collate ESPANOL, PER_NOMBRE collate ESPANOL"));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+        if (!vuelven.contains(rut))
+            continue;
+        const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
+                                + q.texto(QStringLiteral("PER_NOMBRE")).trimmed())
+                                   .simplified()
+                             + QStringLiteral(" (R.U.T. ") + rut + QLatin1Char(')');
+        QStringList &lista = traer.contains(rut) ? traidos : estaban;
+        if (!lista.contains(nombre))
+            lista << nombre;
+    }
+    q.cierra();
+    const QString elMes = QStringLiteral("el mes de ") + MesDeAno(p.AnoNum, p.MesNum);
+    const QString actual = MesDeAno(rehechas.trabajo.AnoNum, rehechas.trabajo.MesNum);
+    QStringList textos;
+    if (!traidos.isEmpty()) {
+        const bool uno = traidos.size() == 1;
+        QString t = QStringLiteral("Al cerrar otra vez %1, que volvió a tener como %2 a %3, %4 a Personal de %5, el mes "
+                                   "actual, con su registro y sus movimientos fijos de ese mes.")
+                        .arg(elMes, uno ? QStringLiteral("trabajador") : QStringLiteral("trabajadores"), enumera(traidos),
+                             uno ? QStringLiteral("pasó") : QStringLiteral("pasaron"), actual);
+        QStringList cerrados;
+        const int hasta = rehechas.trabajo.AnoNum * 12 + rehechas.trabajo.MesNum;
+        for (RPeriodo m = MesSiguiente(p); m.AnoNum * 12 + m.MesNum < hasta; m = MesSiguiente(m))
+            cerrados << MesDeAno(m.AnoNum, m.MesNum);
+        const QString le = uno ? QStringLiteral("le") : QStringLiteral("les");
+        if (cerrados.size() == 1)
+            t += QStringLiteral(" El mes de %1, cerrado, no %2 pagó y queda como su cierre lo dejó, sin esa liquidación, ni "
+                                "en el libro ni en Previred: lo que corresponda pagar%2 por ese mes se paga en el mes actual.")
+                     .arg(cerrados.first(), le);
+        else if (!cerrados.isEmpty())
+            t += QStringLiteral(" Los meses de %1, cerrados, no %2 pagaron y quedan como sus cierres los dejaron, sin esas "
+                                "liquidaciones, ni en el libro ni en Previred: lo que corresponda pagar%2 por esos meses se "
+                                "paga en el mes actual.")
+                     .arg(enumera(cerrados), le);
+        textos << t;
+    }
+    if (!estaban.isEmpty())
+        textos << QStringLiteral("%1 ya %2 en Personal de %3: queda el registro de ese mes, y no se trajo el de %4.")
+                      .arg(enumera(estaban), estaban.size() == 1 ? QStringLiteral("está") : QStringLiteral("están"), actual,
+                           MesDeAno(p.AnoNum, p.MesNum));
+    return textos.join(QLatin1Char('\r'));
+}
+
 // What a month's first closing wrote from its pay, written again from its
 // pay as it stands (the month reopened for changes and closed again): its
 // annual record rows, its loan instalments and, when a December closing
@@ -1190,9 +1462,12 @@ std::optional<EstadoCopias> copiasDeLista(const QString &carpetaEmpresa, const Q
 // in the list this commit leaves in the company's database ("emp"). `q`
 // holds the transaction on the month folder with its year attached as
 // "anio".
-void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas)
+QString rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas)
 {
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+    // Whom the month gives back reaches the working month first: a pay
+    // that cannot be computed below writes nothing of it either.
+    const QString aviso = rehechas.conTrabajo ? traeQuienesVuelven(q, mes, p, rehechas) : QString();
     // A month whose parameter row is gone has no pay to compute the annual
     // rows from (nothing is computed from zeros): they stay as its first
     // closing wrote them, and its loans follow whom the month pays.
@@ -1214,7 +1489,7 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     if (!db::existeTablaEn(q, QStringLiteral("anio"), QStringLiteral("PRESTAMO"))
         || !db::existeTablaEn(q, QStringLiteral("anio"), QStringLiteral("DETPREST")))
-        return;
+        return aviso;
     // The ledger as the run's own writes left it, which they wrote into
     // every later year's copy too.
     const libro_reabierto::Libro previos =
@@ -1222,7 +1497,7 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, pago.cuotas);
     mueveCuotasDeMesesCerrados(q, mes, codigo, p, rehechas.trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
     if (rehechas.anios.isEmpty())
-        return;
+        return aviso;
     EstadoCopias e;
     e.p = p;
     e.trabajo = rehechas.trabajo;
@@ -1232,13 +1507,14 @@ void rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, con
     e.antes = antesDelMes(q, rehechas.anios.first().first, rehechas.anios.first().first.mid(4).toInt(), e.sinRegistro);
     copiaEnAnios(q, mes, codigo, e, QStringLiteral("anio"), rehechas.anios, &previos);
     if (rehechas.resto.isEmpty())
-        return;
+        return aviso;
     for (const auto &a : rehechas.resto)
         e.anios << a.first.mid(4).toInt();
     creaTablaCopias(q, QStringLiteral("emp"), kTablaCopiasPendientes);
     q.sql(QStringLiteral("insert into emp.%1 (ANO, MES, DATOS) values (:a, :m, :d)").arg(kTablaCopiasPendientes));
     q.param(QStringLiteral("a"), p.AnoNum).param(QStringLiteral("m"), p.Mes).param(QStringLiteral("d"), aTexto(e));
     q.ejecuta();
+    return aviso;
 }
 
 } // namespace
@@ -1266,20 +1542,21 @@ RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p)
     return m;
 }
 
-void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre)
+QString RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre)
 {
     const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     const bool rehace = db::existeTabla(anio, QStringLiteral("RESANUAL"));
     if (!rehace && !anotaCierre)
-        return;
+        return {};
     // A list an earlier run left is finished first: its years are read below.
     if (rehace)
         CompletaCopiasPendientes(codigo);
     const AdjuntasRehechas rehechas = rehace ? adjuntasRehechas(codigo, p) : AdjuntasRehechas();
+    QString aviso;
     const auto escribe = [&](db::Consulta &q) {
         if (rehace)
-            rehaceCierre(q, codigo, p, rehechas);
+            aviso = rehaceCierre(q, codigo, p, rehechas);
         if (anotaCierre)
             AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
     };
@@ -1310,6 +1587,7 @@ void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anot
     detach(mes, rehechas.alias);
     // The later years that did not fit beside the month's commit.
     CompletaCopiasPendientes(codigo);
+    return aviso;
 }
 
 bool HayCopiasPendientes(const QString &codigo)
@@ -1646,7 +1924,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
     // A month reopened for changes had its tables closed once: closing it
     // again counts nothing a second time.
     if (HayMarcaReapertura(mes, p))
-        return cierraOtraVez(codigo, p);
+        return cierraOtraVez(codigo, p, op);
 
     {
         avisa(QStringLiteral("Preparando"), 0, 5);
@@ -1716,9 +1994,6 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             const PagoDelMes pago = calculaMes(codigo, p, sig);
             paso(PasoCierre::Preparacion);
 
-            // Each statement that runs per row is prepared once for the run.
-            const auto sentencia = [&](const QString &sql) { return std::make_unique<db::Sentencia>(mes, sql); };
-
             // 3. Annual record and month note.
             escribeRegistroAnual(q, mes, p, pago.montos, true, [&](const QString &texto, int n, int total) {
                 if (op.progreso)
@@ -1727,61 +2002,8 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             paso(PasoCierre::RegistroAnual);
 
             // 5. Employees carried into the next month, every column.
-            {
-                struct Fila { qlonglong id; QString rut; QString nombre; };
-                std::vector<Fila> filas;
-                q.sql(QStringLiteral("select rowid as id, PER_NUMRUT, PER_NOMBRE, PER_APEPAT, PER_APEMAT, PER_FECRET "
-                                     "from main.personal order by PER_APEPAT collate ESPANOL, PER_APEMAT collate ESPANOL, "
-                                     "PER_NOMBRE collate ESPANOL"));
-                q.abre();
-                while (!q.eof()) {
-                    if (seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p))
-                        filas.push_back({filaDe(q), q.texto(QStringLiteral("PER_NUMRUT")),
-                                         // The name is only shown, so it is made only when there is a gauge.
-                                         op.progreso ? q.texto(QStringLiteral("PER_NOMBRE")).trimmed() + QLatin1Char(' ')
-                                                           + q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
-                                                           + q.texto(QStringLiteral("PER_APEMAT")).trimmed()
-                                                     : QString()});
-                    q.siguiente();
-                }
-                q.cierra();
-                const QString lista = colPersonal.join(QStringLiteral(", "));
-                Filas siguiente = filasPorClave(q, QStringLiteral("select rowid as id, PER_NUMRUT from sig.personal"),
-                                                QStringLiteral("PER_NUMRUT"));
-                const bool cotizaSalud = colPersonal.contains(QStringLiteral("PER_COTIZASALUD"), Qt::CaseInsensitive);
-                const auto cambia = sentencia(QStringLiteral("update sig.personal set (%1) = (select %1 from main.personal "
-                                                             "where rowid = ?) where rowid = ?").arg(lista));
-                const auto agrega = sentencia(QStringLiteral("insert into sig.personal (%1) select %1 from main.personal "
-                                                             "where rowid = ?").arg(lista));
-                const auto salud = cotizaSalud ? sentencia(QStringLiteral("update sig.personal set PER_COTIZASALUD = 7 "
-                                                                          "where rowid = ? and (PER_COTIZASALUD is null "
-                                                                          "or trim(PER_COTIZASALUD) = '')"))
-                                               : nullptr;
-                const int cuantos = static_cast<int>(filas.size());
-                int k = 0;
-                for (const Fila &f : filas) {
-                    ++k;
-                    if (op.progreso)
-                        avisa(QStringLiteral("Procesando ") + f.nombre, k, cuantos);
-                    QList<qlonglong> &destino = siguiente[f.rut];
-                    for (const qlonglong id : std::as_const(destino)) {
-                        cambia->enlaza(0, f.id);
-                        cambia->enlaza(1, id);
-                        cambia->ejecuta();
-                    }
-                    if (destino.isEmpty()) {
-                        agrega->enlaza(0, f.id);
-                        agrega->ejecuta();
-                        destino.append(agrega->ultimoId());
-                    }
-                    if (salud) {
-                        for (const qlonglong id : std::as_const(destino)) {
-                            salud->enlaza(0, id);
-                            salud->ejecuta();
-                        }
-                    }
-                }
-            }
+            traspasaPersonal(q, mes, p, QStringLiteral("sig"), colPersonal, nullptr,
+                             op.progreso ? std::function<void(const QString &, int, int)>(avisa) : nullptr);
             paso(PasoCierre::Personal);
 
             // 7. Loan instalments of the month.
@@ -1825,71 +2047,8 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             paso(PasoCierre::HistorialParametros);
 
             // 10. Fixed and teachers'-law movements, dated the 28th of the next month.
-            if (hayTipos && hayMovimien) {
-                QStringList codigos;
-                q.sql(QStringLiteral("select MOV_CODIGO from main.tiposmov where MOV_IMPO = 'L' or FIJO = 'S' order by rowid"));
-                q.abre();
-                while (!q.eof()) {
-                    codigos << q.texto("MOV_CODIGO").trimmed();
-                    q.siguiente();
-                }
-                q.cierra();
-                const QString fecha = QDate(sig.AnoNum, sig.MesNum, 28).toString(Qt::ISODate);
-                // The amounts go from row to row inside SQLite, each value as stored.
-                // Each carried row keeps its identity (MOV_ORIGEN): a removal
-                // of the row takes its copies and no other row of the code.
-                const auto cambia = sentencia(QStringLiteral("update sig.movimien set (MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
-                                                             "MOV_ORIGEN) = (select MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, "
-                                                             "MOV_ORIGEN from main.movimien where rowid = ?), MOV_FECHA = ? "
-                                                             "where rowid = ?"));
-                const auto agrega = sentencia(QStringLiteral("insert into sig.movimien (PER_NUMRUT, MOV_CODIGO, MOV_MONTO, "
-                                                             "MOV_PORCEN, MOV_HRSEXTRAS, MOV_ORIGEN, MOV_FECHA) select "
-                                                             "PER_NUMRUT, ?, MOV_MONTO, MOV_PORCEN, MOV_HRSEXTRAS, MOV_ORIGEN, ? "
-                                                             "from main.movimien where rowid = ?"));
-                int k = 0;
-                for (const QString &codigo : codigos) {
-                    avisa(QStringLiteral("Procesando Ley de Profesores"), ++k, static_cast<int>(codigos.size()));
-                    struct Mov { qlonglong id; QString rut; };
-                    std::vector<Mov> movs;
-                    // A row with an identity pairs with the next month's row
-                    // of that identity; rows without one, in order, as before.
-                    q.sql(QStringLiteral("select rowid as id, PER_NUMRUT || '|' || coalesce(MOV_ORIGEN, '') as CLAVE "
-                                         "from main.movimien where trim(MOV_CODIGO) = :c order by rowid"));
-                    q.param("c", codigo);
-                    q.abre();
-                    while (!q.eof()) {
-                        movs.push_back({filaDe(q), q.campo(QStringLiteral("CLAVE")).toString()});
-                        q.siguiente();
-                    }
-                    q.cierra();
-                    Filas siguiente = filasPorClave(
-                        q, QStringLiteral("select rowid as id, PER_NUMRUT || '|' || coalesce(MOV_ORIGEN, '') as CLAVE "
-                                          "from sig.movimien where trim(MOV_CODIGO) = :c order by rowid"),
-                        QStringLiteral("CLAVE"), {{QStringLiteral("c"), codigo}});
-                    // Every row is carried once: an employee's rows of the
-                    // code take the next month's rows he already has, one
-                    // each in order, and the rest are added (two rows of
-                    // 100,000 and 25,000 carry 125,000, never one of them).
-                    QHash<QString, qsizetype> tomadas;
-                    for (const Mov &m : movs) {
-                        QList<qlonglong> &destino = siguiente[m.rut];
-                        qsizetype &n = tomadas[m.rut];
-                        if (n < destino.size()) {
-                            cambia->enlaza(0, m.id);
-                            cambia->enlaza(1, fecha);
-                            cambia->enlaza(2, destino.at(n));
-                            cambia->ejecuta();
-                        } else {
-                            agrega->enlaza(0, textoSql(codigo));
-                            agrega->enlaza(1, fecha);
-                            agrega->enlaza(2, m.id);
-                            agrega->ejecuta();
-                            destino.append(agrega->ultimoId());
-                        }
-                        ++n;
-                    }
-                }
-            }
+            if (hayTipos && hayMovimien)
+                traspasaFijos(q, mes, QStringLiteral("sig"), QDate(sig.AnoNum, sig.MesNum, 28), nullptr, avisa);
             paso(PasoCierre::MovimientosFijos);
 
             // 11. The month's parameters and movement types become the next month's.

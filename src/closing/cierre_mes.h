@@ -62,6 +62,9 @@ struct OpcionesCierre {
     std::function<void(const QString &texto, int valor, int maximo)> progreso;
     // Called after each step; a test throws from it to break the closing there.
     std::function<void(PasoCierre)> trasPaso;
+    // What the clerk is told once a month reopened for changes is closed
+    // again (the workers it gave back to the working month).
+    std::function<void(const QString &texto)> aviso;
 };
 
 // Closes the month `periodo` of company `codigo` (three digits). Refuses a
@@ -97,11 +100,16 @@ RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p);
 // deducts (or moves on, or gives back: one it no longer deducts), and the
 // copies of the ledger that a December closing made in the years after it
 // (those beyond what one transaction attaches follow in steps:
-// CompletaCopiasPendientes). With `anotaCierre` the month is still
+// CompletaCopiasPendientes). A worker the month gives back (a settlement
+// deleted, a retirement cleared or a re-hire typed while it was reopened)
+// goes into the working month in the same commit, with his fixed movements,
+// as a closing carries him, unless the working month holds him already.
+// With `anotaCierre` the month is still
 // open for changes and its closing mark joins the reopening one in the same
 // commit. Raises ErrorCierre when the month's pay cannot be computed,
 // db::ErrorBaseDatos on a failed write; either way nothing is written.
-void RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre = false);
+// Gives what the clerk is told of the workers given back (empty: none).
+QString RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre = false);
 // A month closed again writes into the copies of its ledger in every later
 // year up to the month the company goes back to, which may be more years
 // than one transaction can attach: those that do not fit beside the month's

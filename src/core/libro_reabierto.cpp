@@ -11,6 +11,7 @@ namespace libro_reabierto {
 
 const QString kTablaPrestamo = QStringLiteral("PRESTAMO_REAPERTURA");
 const QString kTablaCuotas = QStringLiteral("DETPREST_REAPERTURA");
+const QString kTablaPersonal = QStringLiteral("PERSONAL_REAPERTURA");
 
 namespace {
 
@@ -257,9 +258,32 @@ void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquema
     q.ejecuta();
 }
 
+void RegistraPersonal(db::Consulta &q, const QString &esquemaMes)
+{
+    q.sql(QStringLiteral("drop table if exists %1.%2").arg(esquemaMes, kTablaPersonal));
+    q.ejecuta();
+    if (!db::existeTablaEn(q, esquemaMes, QStringLiteral("personal")))
+        return;
+    q.sql(QStringLiteral("create table %1.%2 as select PER_NUMRUT, PER_FECRET from %1.personal order by rowid")
+              .arg(esquemaMes, kTablaPersonal));
+    q.ejecuta();
+}
+
+std::optional<QHash<QString, QString>> LeePersonalRegistrado(db::Consulta &q, const QString &esquemaMes)
+{
+    if (!db::existeTablaEn(q, esquemaMes, kTablaPersonal))
+        return std::nullopt;
+    QHash<QString, QString> r;
+    q.sql(QStringLiteral("select PER_NUMRUT, PER_FECRET from %1.%2").arg(esquemaMes, kTablaPersonal));
+    for (q.abre(); !q.eof(); q.siguiente())
+        r.insert(q.texto(QStringLiteral("PER_NUMRUT")).trimmed(), q.campo(QStringLiteral("PER_FECRET")).toString());
+    q.cierra();
+    return r;
+}
+
 void Borra(db::Consulta &q, const QString &esquemaMes)
 {
-    for (const QString &t : {kTablaPrestamo, kTablaCuotas}) {
+    for (const QString &t : {kTablaPrestamo, kTablaCuotas, kTablaPersonal}) {
         q.sql(QStringLiteral("drop table if exists %1.%2").arg(esquemaMes, t));
         q.ejecuta();
     }

@@ -83,11 +83,22 @@ std::optional<Prestamo> DeJson(const QJsonValue &v);
 // under `esquemaAnio`): the year's ledger recorded, replacing any record.
 void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquemaAnio);
 // Inside the caller's transaction: the record of the month under `esquemaMes`
-// removed (the month is closed again).
+// removed (the month is closed again), the ledger's and its staff's.
 void Borra(db::Consulta &q, const QString &esquemaMes);
+
+// The month's staff as the reopening finds it (its `personal`: each RUT with
+// his retirement date), recorded beside the ledger, inside the caller's
+// transaction, replacing any record: the way back brings into the working
+// month only a worker the reopened month gives back (retired then, or not
+// there, and carried now), never one the later months dropped on purpose.
+void RegistraPersonal(db::Consulta &q, const QString &esquemaMes);
+// That record: RUT trimmed -> PER_FECRET as text; none when the month holds
+// no record (reopened before it was kept).
+std::optional<QHash<QString, QString>> LeePersonalRegistrado(db::Consulta &q, const QString &esquemaMes);
 
 // The record's tables in a month folder.
 extern const QString kTablaPrestamo;
 extern const QString kTablaCuotas;
+extern const QString kTablaPersonal;
 
 } // namespace libro_reabierto

@@ -331,6 +331,8 @@ void AgregaMarcasMes(const QString &carpetaMes, const RPeriodo &p, bool reapertu
                 libro_reabierto::Registra(q, QStringLiteral("main"), kAliasAnio);
             else
                 libro_reabierto::Borra(q, QStringLiteral("main"));
+            // And whom the month carries on, for the way back to tell whom it gives back.
+            libro_reabierto::RegistraPersonal(q, QStringLiteral("main"));
         }
         t.confirma();
     } catch (...) {

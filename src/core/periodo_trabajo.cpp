@@ -288,10 +288,10 @@ public:
 
 // The closing's own rewrite of a month closed again, with its closing mark
 // in the same commit.
-void rehaceMes(const QString &codigo, const RPeriodo &p)
+QString rehaceMes(const QString &codigo, const RPeriodo &p)
 {
     try {
-        cierre::RehaceMesCerradoOtraVez(codigo, p, true);
+        return cierre::RehaceMesCerradoOtraVez(codigo, p, true);
     } catch (const cierre::ErrorCierre &e) {
         throw ErrorVueltaSinPago(e.texto);
     }
@@ -335,7 +335,9 @@ void OlvidaMarcaPendienteSiSePuede(const QString &codigo, const RPeriodo &p)
 // the company back to the month its reopening recorded; the caller holds
 // the company. Gives the working month the company went to, or nothing,
 // with nothing written, when the company does not record that reopening.
-std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto)
+// `aviso`: what the clerk is told of the workers the month gave back to the
+// working month.
+std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPeriodo &reabierto, QString *aviso = nullptr)
 {
     const std::optional<RPeriodo> retorno = retornoRegistrado(codigo, reabierto);
     if (!retorno)
@@ -350,7 +352,9 @@ std::optional<QPair<int, int>> cierraYVuelve(const QString &codigo, const RPerio
     // The record its slips left (cheques, the overdraft the next month
     // deducts) follows its pay first, while the month is still open.
     liquidaciones::RegistraLiquidosOtraVez(estado::CarpetaDatos, codigo, reabierto);
-    rehaceMes(codigo, reabierto);
+    const QString dicho = rehaceMes(codigo, reabierto);
+    if (aviso)
+        *aviso = dicho;
     PuntoControl("vuelta: marca");
     QPair<int, int> trabajo;
     QuitaMarcaTrasCfg(carpeta, reabierto, true, [&](const MarcasMes &) {
@@ -460,12 +464,15 @@ void VuelveAlMesActual()
     // `Periodo` moves last: after a failed write the way back is tried again
     // from the reopened month, never by closing the remembered one.
     const RPeriodo reabierto = estado::Periodo;
-    const std::optional<QPair<int, int>> trabajo = cierraYVuelve(codigo, reabierto);
+    QString aviso;
+    const std::optional<QPair<int, int>> trabajo = cierraYVuelve(codigo, reabierto, &aviso);
     // Made, or nothing to make: nothing is left for a later start.
     QFile::remove(ArchivoVueltaPendiente(codigo));
     OlvidaMesRetorno();
     if (trabajo) {
         estado::Periodo = RPeriodo::de(trabajo->first, trabajo->second);
+        if (!aviso.isEmpty())
+            Mensaje(aviso);
         return;
     }
     // The company no longer records this reopening (a restore, or another
@@ -631,8 +638,11 @@ ResultadoVueltaPendiente TerminaVueltaPendiente(const QString &Codigo)
         return ResultadoVueltaPendiente::Ocupada;
     const std::optional<VueltaPendiente> v = LeeVueltaPendiente(Codigo);
     try {
-        if (v && coincideConLaEmpresa(Codigo, *v) && cierraYVuelve(Codigo, v->reabierto)) {
+        QString aviso;
+        if (v && coincideConLaEmpresa(Codigo, *v) && cierraYVuelve(Codigo, v->reabierto, &aviso)) {
             QFile::remove(archivo);
+            if (!aviso.isEmpty())
+                Mensaje(aviso);
             return ResultadoVueltaPendiente::Terminada;
         }
     } catch (const ErrorVueltaSinPago &e) {

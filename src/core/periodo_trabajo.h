@@ -93,7 +93,8 @@ ResultadoReapertura ReabreMes(int Ano, int Mes);
 // closed, the clerk reads why, the run's reopened state ends and `Periodo`
 // is the company's recorded one. Raises ErrorEmpresaOcupada
 // (cerrojo_empresa.h), changing nothing, when another run holds the
-// company past the wait.
+// company past the wait. The clerk is told of the workers the reopened
+// month gave back to the working month (RehaceMesCerradoOtraVez).
 void VuelveAlMesActual();
 
 // The return from a reopened month that the program's end left undone (the

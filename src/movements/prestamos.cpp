@@ -586,8 +586,27 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
         const QString donde = suMes
                               + (otroMes ? QStringLiteral(", abierto con \"Modificar Meses Anteriores\" del menú Herramientas si está cerrado")
                                          : QString());
-        const QString nuevoEmpleo = QStringLiteral("registre primero su nuevo ingreso en Personal, en el mes en que empieza, "
-                                                   "e ingrese el préstamo en ese mes");
+        // Hired again after it: the settlement is never deleted while that
+        // employment stands, so no way through it is offered.
+        const std::optional<EmpleoPosterior> posterior = EmpleoPosteriorAlFiniquito(Rut, f.fecha);
+        const QString mesPosterior = posterior ? MesDeAno(posterior->ano, posterior->mes) : QString();
+        const QString nuevoEmpleo =
+            posterior ? QStringLiteral("ingréselo en %1 o en un mes posterior, del empleo que empezó el %2")
+                            .arg(mesPosterior, posterior->ingreso.toString(QStringLiteral("dd/MM/yyyy")))
+                      : QStringLiteral("registre primero su nuevo ingreso en Personal, en el mes en que empieza, "
+                                       "e ingrese el préstamo en ese mes");
+        const QString sinSalida =
+            posterior ? QStringLiteral("el trabajador ingresó de nuevo %1, un empleo posterior al que el finiquito terminó, y "
+                                       "mientras ese empleo exista el finiquito no se puede eliminar")
+                            .arg(DescribeEmpleoPosterior(*posterior))
+                      : QString();
+        if (cambio == CambioPrestamo::Nuevo && posterior)
+            throw ErrorPrestamo(QStringLiteral("%1 tiene grabado el finiquito del %2, que termina el empleo en que se ingresaría "
+                                               "este préstamo: ese finiquito, grabado sin él, no toma sus cuotas, y ningún pago "
+                                               "de ese empleo corre después. Si el préstamo es de un nuevo empleo del "
+                                               "trabajador, %3. Si es del empleo que termina, ya no se puede ingresar: %4. No se "
+                                               "grabó nada.")
+                                    .arg(quien, fecha, nuevoEmpleo, sinSalida));
         if (cambio == CambioPrestamo::Nuevo)
             throw ErrorPrestamo(QStringLiteral("%1 tiene grabado el finiquito del %2, que termina el empleo en que se ingresaría "
                                                "este préstamo: ese finiquito, grabado sin él, no toma sus cuotas, y ningún pago "
@@ -602,9 +621,14 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
         const QString hecho = cambio == CambioPrestamo::Elimina ? QStringLiteral("elimine el préstamo")
                               : cambio == CambioPrestamo::Cuota ? QStringLiteral("cambie la cuota")
                                                                 : QStringLiteral("modifique el préstamo");
-        const QString alFiniquito = QStringLiteral("elimine primero el finiquito (Finiquitos, en %1), %2 y vuelva a grabar el "
-                                                   "finiquito. No se grabó nada.")
-                                        .arg(donde, hecho);
+        const QString alFiniquito =
+            posterior ? QStringLiteral("habría que eliminar primero el finiquito, y ya no se puede: %1. El préstamo queda como "
+                                       "el finiquito lo dejó; uno del nuevo empleo se ingresa como préstamo nuevo, en %2 o en "
+                                       "un mes posterior. No se grabó nada.")
+                            .arg(sinSalida, mesPosterior)
+                      : QStringLiteral("elimine primero el finiquito (Finiquitos, en %1), %2 y vuelva a grabar el "
+                                       "finiquito. No se grabó nada.")
+                            .arg(donde, hecho);
         const QString prestamo = QStringLiteral("El préstamo %1 de %2").arg(Numero).arg(quien);
         if (cambio != CambioPrestamo::Plan && hizo) {
             QStringList lo;
@@ -1291,6 +1315,52 @@ bool PrestamoDelEmpleo(const QDate &empleoPrestamo, const QDate &ingreso, const 
     if (ingreso.isValid() && empleoPrestamo < ingreso)
         return false;
     return !fin.isValid() || empleoPrestamo <= fin;
+}
+
+std::optional<EmpleoPosterior> EmpleoPosteriorAlFiniquito(const QString &rut, const QDate &fin)
+{
+    const QString codigo = estado::CodEmpresa;
+    if (codigo.isEmpty() || !fin.isValid() || rut.trimmed().isEmpty())
+        return std::nullopt;
+    int ano = estado::Periodo.AnoNum, mes = estado::Periodo.MesNum;
+    RetornoDeReapertura(codigo, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes);
+    const int hasta = ano * 12 + mes;
+    for (int a = fin.year(), m = fin.month(); a * 12 + m <= hasta; ++m) {
+        if (m > 12) {
+            m = 1;
+            ++a;
+        }
+        // A month the company never wrote holds no one; looking never makes its database.
+        const QString carpeta = carpetaMesDe(codigo, a, m);
+        if (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("personal")))
+            continue;
+        db::Consulta q(carpeta, QStringLiteral("select * from personal where trim(PER_NUMRUT) = :rut"));
+        q.param(QStringLiteral("rut"), rut.trimmed()).abre();
+        for (; !q.eof(); q.siguiente()) {
+            const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+            if (!ingreso.isValid() || ingreso <= fin)
+                continue;
+            EmpleoPosterior e;
+            e.ingreso = ingreso;
+            // The name as the lists write it, from the columns the month holds.
+            for (const char *c : {"PER_APEPAT", "PER_APEMAT", "PER_NOMBRE"})
+                if (q.tieneCampo(QString::fromLatin1(c)))
+                    e.nombre += QLatin1Char(' ') + q.texto(QString::fromLatin1(c)).trimmed();
+            e.nombre = e.nombre.simplified();
+            e.rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+            e.ano = a;
+            e.mes = m;
+            return e;
+        }
+    }
+    return std::nullopt;
+}
+
+QString DescribeEmpleoPosterior(const EmpleoPosterior &e)
+{
+    return QStringLiteral("el %1 (%2, R.U.T. %3, en Personal de %4)")
+        .arg(e.ingreso.toString(QStringLiteral("dd/MM/yyyy")), e.nombre.isEmpty() ? e.rut : e.nombre, e.rut,
+             MesDeAno(e.ano, e.mes));
 }
 
 QDate EmpleoDelMesPrestamo(const QString &carpetaMes, const QString &rut)

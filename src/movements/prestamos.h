@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // A loan write refused by its rules (an instalment already paid, a change
 // below what was paid); the text says why in the clerk's words. A database
@@ -243,6 +244,24 @@ QString CuotasPagadasPrestamo(const QString &carpetaPeriodo, const QString &Rut,
 // hired after the settlement is another one; a hire date not known (invalid)
 // bounds nothing: only a loan of a worker no month ever held has none.
 bool PrestamoDelEmpleo(const QDate &empleoPrestamo, const QDate &ingreso, const QDate &fin);
+
+// A later employment of worker `rut` than the one his settlement dated `fin`
+// ended: the first month of the active company, from the settlement's month
+// to the month the company works in (the one it goes back to from a month
+// reopened for changes), whose record of him was hired after `fin`. While
+// one stands, that settlement is never deleted: the instalments it took
+// would be given back where only the later employment's pays run, and they
+// would deduct them. None when no month holds one.
+struct EmpleoPosterior {
+    QDate ingreso;
+    QString nombre;   // "PATERNO MATERNO NOMBRES"
+    QString rut;      // as the record holds it, trimmed
+    int ano = 0;      // the first month that holds it
+    int mes = 0;
+};
+std::optional<EmpleoPosterior> EmpleoPosteriorAlFiniquito(const QString &rut, const QDate &fin);
+// "el 01/01/2027 (PEREZ SOTO JUAN, R.U.T. 01234567-8, en Personal de enero de 2027)"
+QString DescribeEmpleoPosterior(const EmpleoPosterior &e);
 
 // The employment a loan of `rut` typed in the month `carpetaMes` is granted
 // in: the hire date of his record there. Invalid when the month does not

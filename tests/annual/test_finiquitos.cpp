@@ -1003,6 +1003,23 @@ void TestFiniquitos::listaDeUnoGuardadoAntes()
     }
 }
 
+namespace {
+
+// The refusal of a settlement's deletion while a later employment of the
+// worker stands (PEREZ SOTO JUAN, hired again on `ingreso`, first held by `mes`).
+QString noSeElimina(const QString &fecha, const QString &ingreso, const QString &mes)
+{
+    return QStringLiteral("No se eliminó el finiquito del %1: el trabajador ingresó de nuevo el %2 (PEREZ SOTO JUAN, R.U.T. "
+                          "01234567-8, en Personal de %3), un empleo posterior al que ese finiquito terminó. Sin el "
+                          "finiquito, las cuotas de préstamo que tomó volverían a deberse donde solo corren los pagos del "
+                          "nuevo empleo, que las descontarían. No se cambió nada. Si el finiquito tiene un error, corríjalo "
+                          "con \"Modificar\" y grábelo otra vez; si el nuevo ingreso no corresponde, corríjalo primero en "
+                          "Personal de %3.")
+        .arg(fecha, ingreso, mes);
+}
+
+} // namespace
+
 void TestFiniquitos::otroEmpleoQuedaComoEsta_data()
 {
     QTest::addColumn<QStringList>("pasos");   // from January 2027 (Historia)
@@ -1033,10 +1050,13 @@ void TestFiniquitos::otroEmpleoQuedaComoEsta_data()
         << QStringList{"retiro 2027-01-31", "cierra", "ingreso 2027-02-01", "cierra", "reabre 01/2027", "finiquito 31/01/2027",
                        "vuelve"}
         << "" << "" << "" << "01:300000 02:300000" << 242880LL;
-    // The deletion leaves February's row as its certificate left it.
+    // Its deletion is refused while February's employment stands: the
+    // instalments it took would fall on that employment's pays. Nothing
+    // changes.
     QTest::newRow("eliminado") << QStringList{"finiquito 31/01/2027", "cierra", "ingreso 2027-02-01", "cierra", "certifica",
-                                              "reabre 01/2027", "borra 31/01/2027", "vuelve"}
-                               << "" << "" << "" << "01:300000 02:300000" << 242880LL;
+                                              "reabre 01/2027", "borra 31/01/2027"}
+                               << noSeElimina("31/01/2027", "01/02/2027", "febrero de 2027") << "" << ""
+                               << "01:300000 02:300000" << -1LL;
     // The employee's record in reopened January retired on 20/01 instead
     // of 31/01: February's employment is not its. January pays 20 days,
     // 200,000.
@@ -1325,11 +1345,11 @@ void TestFiniquitos::unRegistroPorMes_data()
            "ese registro no cambió. Deje en Personal el registro de este mes con el empleo que el finiquito termina, e "
            "ingrese el nuevo empleo desde el 01/12/2026."
         << "2026-11-10" << "" << finiquito;
-    // Its deletion gives a retirement date back to its own employment
-    // only: the re-hire's own date stays.
+    // Its deletion is refused while the re-hire's record stands: the
+    // re-hire's own dates and the settlement stay.
     QTest::newRow("eliminado tras el reingreso")
-        << QStringList{"finiquito 10/11/2026", "ingreso 2026-11-20", "retiro 2026-11-25", "borra 10/11/2026"} << ""
-        << "2026-11-20" << "2026-11-25" << "<none>";
+        << QStringList{"finiquito 10/11/2026", "ingreso 2026-11-20", "retiro 2026-11-25", "borra 10/11/2026"}
+        << noSeElimina("10/11/2026", "20/11/2026", "noviembre de 2026") << "2026-11-20" << "2026-11-25" << finiquito;
 }
 
 // A month holds one record per worker: a settlement and a re-hire of the
@@ -1444,11 +1464,11 @@ void TestFiniquitos::cierraElContratoDeSuEmpleo_data()
     const QStringList dosEmpleos{"contrato 2000-01-01", "finiquito 31/01/2027", "cierra", "ingreso 2027-02-01",
                                  "contrato 2027-02-01", "finiquito 28/02/2027"};
     QTest::newRow("dos empleos") << dosEmpleos << "2000-01-01>2027-01-31 2027-02-01>2027-02-28";
-    // Saved again in reopened January, then deleted there: the contract of
-    // 2000 is open again, as it was; February's stays ended.
-    QTest::newRow("el primero guardado otra vez y eliminado")
-        << dosEmpleos + QStringList{"cierra", "reabre 01/2027", "finiquito 31/01/2027", "borra 31/01/2027", "vuelve"}
-        << "2000-01-01> 2027-02-01>2027-02-28";
+    // Saved again in reopened January (its deletion is refused while
+    // February's employment stands): each contract keeps its end.
+    QTest::newRow("el primero guardado otra vez")
+        << dosEmpleos + QStringList{"cierra", "reabre 01/2027", "finiquito 31/01/2027", "vuelve"}
+        << "2000-01-01>2027-01-31 2027-02-01>2027-02-28";
     // The second one deleted in February gives back the second contract.
     QTest::newRow("el segundo eliminado") << dosEmpleos + QStringList{"borra 28/02/2027"} << "2000-01-01>2027-01-31 2027-02-01>";
     // Hired again on 01/02 before any contract of the new employment: the
@@ -1742,7 +1762,7 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
         << "cambia 90000 3" << "31/01/2027"
         << "que no tomó ninguna de sus cuotas: se grabó antes que el préstamo, y sus cuotas 01/2 y 02/2, de después del "
            "retiro, no las descuenta ningún pago ni finiquito. Si el préstamo es de un nuevo empleo del trabajador, "
-           "elimínelo, registre primero su nuevo ingreso"
+           "elimínelo, ingréselo en febrero de 2027 o en un mes posterior, del empleo que empezó el 01/02/2027"
         << QStringList{"elimina", "prestamo 01/02/2027 90000 3 02/2027", "liquido 212880", "cierra"}
         << "M=30000 F=0 debe=60000 prestamo=90000";
     // 90,000 in 3 from 11/2026, settled on 30/11/2026: the final pay
@@ -1775,15 +1795,16 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // and the settlement's retirement date cleared, in one save): the loan
     // stays the settled employment's (the old code gave it the new hire
     // date, so the settlement deleted and saved again took nothing and
-    // left 60,000 to the new employment's pays). December nets 242,880.
+    // left 60,000 to the new employment's pays; now it is not deleted
+    // while that employment stands). December nets 242,880.
     // 15,000 + 60,000 + 0 = 75,000.
     QTest::newRow("nuevo ingreso tras el finiquito")
         << "11/2025"
         << QStringList{"prestamo 75000 5 11/2025", "cierra", "reabre 11/2025", "finiquito 25/11/2025", "vigente 25/11/2025 187400",
                        "vuelve"}
         << "personal 01/12/2025" << "" << ""
-        << QStringList{"personal 01/12/2025", "liquido 242880", "reabre 11/2025", "borra 25/11/2025", "finiquito 25/11/2025",
-                       "vigente 25/11/2025 187400", "vuelve", "liquido 242880"}
+        << QStringList{"personal 01/12/2025", "liquido 242880", "reabre 11/2025", "vigente 25/11/2025 187400", "vuelve",
+                       "liquido 242880"}
         << "M=15000 F=60000 debe=0 prestamo=75000";
     // December 2026 closed; in January 2027 a loan of 60,000 in 2 from
     // 02/2027 is typed: it lives in 2027's ledger alone. December reopened,
@@ -1866,9 +1887,12 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
         QVERIFY2(ficha || h.fallo.contains(QStringLiteral("PEREZ SOTO JUAN")), qPrintable(h.fallo));
         QVERIFY2(h.fallo.contains(dice), qPrintable(h.fallo));
         // Deleted and saved in its own month: one closed is opened first.
+        // One a later employment keeps is never the way offered.
         const QDate d = Historia::fecha(nombrado);
+        const bool seElimina = EliminacionRechazada(h.rut, d).isEmpty();
         QCOMPARE(h.fallo.contains(QStringLiteral("\"Modificar Meses Anteriores\"")),
-                 d.month() != estado::Periodo.MesNum || d.year() != estado::Periodo.AnoNum);
+                 seElimina && (d.month() != estado::Periodo.MesNum || d.year() != estado::Periodo.AnoNum));
+        QVERIFY2(seElimina || !h.fallo.contains(QStringLiteral("elimine primero el finiquito")), qPrintable(h.fallo));
         QCOMPARE(h.cuentas(), libro);
     }
     for (const QString &p : despues) {
@@ -1885,8 +1909,8 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado()
 // stands (a plain «Imprimir» in December reopened) takes and gives back
 // nothing: January's pay, and the second settlement's figure, stay as they
 // are, so the second is not named to be saved again (the old code named it
-// on every save). Deleted, the first gives 02/4 back to January's pay:
-// then it is named.
+// on every save). Its deletion is refused while the second employment
+// stands (it would give 02/4 back to that employment's pay): nothing named.
 void TestFiniquitos::guardadoSinCambiosNoNombraOtro_data()
 {
     QTest::addColumn<QStringList>("pasos");
@@ -1916,8 +1940,8 @@ void TestFiniquitos::guardadoSinCambiosNoNombraOtro()
     }
     QCOMPARE(FiniquitosPorGuardar(), QStringList());
     h.paso("borra 31/12/2026");
-    QVERIFY2(h.fallo.isEmpty(), qPrintable(h.fallo));
-    QCOMPARE(FiniquitosPorGuardar(), QStringList{"PEREZ SOTO JUAN (31/01/2027)"});
+    QCOMPARE(h.fallo, noSeElimina("31/12/2026", "01/01/2027", "enero de 2027"));
+    QCOMPARE(FiniquitosPorGuardar(), QStringList());
 }
 
 void TestFiniquitos::cambioEnElAnoAnteriorLlegaACadaAno_data()

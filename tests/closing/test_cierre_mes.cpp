@@ -765,6 +765,7 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //                        "Volver al Mes Actual"; "vuelve salida": the program's exit;
     //                        "vuelve inicio": the start, after the program stopped
     //   rechaza <paso>       the step is refused by the loan's rules, changing nothing
+    //   dice <palabras>      the last refusal says those words; "nodice": it does not
     //   finiquito            the worker leaves on the working month's last day: its pay
     //                        deducts the month's instalments, the settlement the balance
     //   ingreso AAAA-MM-DD   the worker's hire date in the working month
@@ -780,6 +781,11 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   borra                the settlement is deleted
     //   mes                  what the working month's pay deducts (nothing when it does
     //                        not have the worker)
+    //   fijo M               his fixed movement (BONO) of M in the working month
+    //   movfijo MM/AAAA M    that month holds that movement of his once, of M
+    //   esta MM/AAAA [fecha] that month holds his record once (hired that day);
+    //                        "noesta MM/AAAA": it does not hold him
+    //   aviso <palabras>     a message the clerk was shown says them
     // `descontado` is what each month's last pay deducted; with `saldo` it adds up to `monto`
     // (for a loan deleted, to what the pays took before).
     QTest::addColumn<int>("ano");
@@ -1021,22 +1027,42 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << 2026 << 10 << otroEmpleo + QStringList{"liquido 242880", "mes", "cierra", "mes"}
         << "10/2026=30000 11/2026=30000 12/2026=0 01/2027=0" << 30000LL << 90000LL;
     // The same with 60,000 in 2 granted on 01/12/2026 in the new
-    // employment (12/2026 and 01/2027). November reopened from January, the
-    // settlement deleted and saved again on 30/11/2026: it takes 03/3 of
-    // its own loan, 30,000, never 02/2 of the new one, which January
-    // deducts. Loan 1: 30,000 + 30,000 + 30,000 (settlement) = 90,000;
-    // loan 2: 30,000 + 30,000 = 60,000.
+    // employment (12/2026 and 01/2027). November reopened from January: the
+    // settlement of 30/11/2026 is not deleted while the employment from
+    // 01/12/2026 stands, and keeps 03/3 of its own loan, 30,000; the new
+    // loan's 02/2 is January's. Loan 1: 30,000 + 30,000 + 30,000
+    // (settlement) = 90,000; loan 2: 30,000 + 30,000 = 60,000.
     QTest::newRow("finiquito otra vez: el préstamo del otro empleo no es suyo")
         << 2026 << 10
-        << otroEmpleo + QStringList{"otro 60000 2 12/2026", "mes", "cierra", "reabre 11/2026", "borra", "muestra", "guarda",
+        << otroEmpleo + QStringList{"otro 60000 2 12/2026", "mes", "cierra", "reabre 11/2026", "rechaza borra",
+                                    "dice ingresó de nuevo el 01/12/2026 (PEREZ SOTO JUAN, R.U.T. 01234567-8, en Personal de "
+                                    "diciembre de 2026)",
                                     "vuelve", "mes"}
         << "10/2026=30000 11/2026=30000 12/2026=30000 01/2027=30000" << 30000LL << 150000LL;
-    // The settlement deleted in November reopened from January gives 03/3
-    // back: December, the other employment's, did not deduct it, so it is
-    // owed in January, which deducts it. 30,000 + 30,000 + 0 + 30,000 = 90,000.
-    QTest::newRow("finiquito de otro empleo eliminado")
-        << 2026 << 10 << otroEmpleo + QStringList{"mes", "cierra", "reabre 11/2026", "borra", "vuelve", "mes", "finiquito"}
-        << "10/2026=30000 11/2026=30000 12/2026=0 01/2027=30000" << 0LL << 90000LL;
+    // Deleting the settlement in November reopened from January would give
+    // 03/3 back where only the other employment's pays run: January would
+    // deduct it from the new employment's pay. Refused, nothing changed:
+    // January deducts nothing (242,880).
+    // 30,000 + 30,000 + 0 + 0 + settlement 30,000 = 90,000.
+    QTest::newRow("finiquito de otro empleo: no se elimina")
+        << 2026 << 10
+        << otroEmpleo + QStringList{"mes", "cierra", "reabre 11/2026", "rechaza borra", "vuelve", "liquido 242880", "mes"}
+        << "10/2026=30000 11/2026=30000 12/2026=0 01/2027=0" << 30000LL << 90000LL;
+    // 90,000 in 3 from 11/2026; November deducts 01/3; the settlement of
+    // 31/12/2026 has its final pay deduct 02/3 and takes 03/3 (01/2027);
+    // hired again on 01/01/2027. From January a change of the loan is
+    // refused without sending the clerk to delete the settlement, which
+    // December reopened refuses too, naming the re-hire: January's pay, the
+    // new employment's, never deducts 03/3 (242,880, not 212,880).
+    // 30,000 + 30,000 + settlement 30,000 = 90,000.
+    QTest::newRow("finiquito con otro empleo después: ni se elimina ni cobra al nuevo empleo")
+        << 2026 << 11
+        << QStringList{"presta 90000 3 11/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
+                       "rechaza cambia 120000 3", "nodice elimine", "dice ya no se puede: el trabajador ingresó de nuevo el 01/01/2027",
+                       "reabre 12/2026", "rechaza borra", "dice No se eliminó el finiquito del 31/12/2026",
+                       "dice ingresó de nuevo el 01/01/2027 (PEREZ SOTO JUAN, R.U.T. 01234567-8, en Personal de enero de 2027)",
+                       "vuelve", "liquido 242880", "mes"}
+        << "11/2026=30000 12/2026=30000 01/2027=0" << 30000LL << 90000LL;
     // Settled on 31/01/2027 without loans (the settlement took nothing);
     // then, in January still, a loan of 60,000 in 2 from 02/2027 typed for
     // him: refused, the employment it would be granted in has ended. As an
@@ -1066,23 +1092,48 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << "01/2027=30000 02/2027=0 03/2027=0 04/2027=0" << 60000LL << 90000LL;
     // 120,000 in 4 from 12/2026 (30,000 a month to 03/2027); settled on
     // 31/12/2026 (02/4-04/4, 90,000); hired again on 01/01/2027 with
-    // 60,000 in 2 from 01/2027. From February the first settlement deleted
-    // in December reopened: 02/4 of closed January moves to February, which
-    // deducts 02/4 + 03/4 + 02/2: 242,880 - 90,000 = 152,880, what his
-    // second settlement of 28/02/2027 stores. The first saved again in
-    // December reopened takes 02/4-04/4 once more: February now nets
-    // 242,880 - 30,000 = 212,880, and the second settlement is named to be
-    // saved again; its list and document state 212,880, never 152,880 (old
-    // code: 152,880, 60,000 off, and no word). Loan 1: December 30,000 + settlement 90,000 = 120,000; loan
+    // 60,000 in 2 from 01/2027. From February the first settlement is not
+    // deleted in December reopened: its 02/4-04/4 stay its own, and
+    // February, the new employment's, deducts 02/2 alone: 242,880 - 30,000
+    // = 212,880 (deleted, 02/4 and 03/4 would have fallen on it too,
+    // 152,880). Loan 1: December 30,000 + settlement 90,000 = 120,000; loan
     // 2: January 30,000 + February 30,000 = 60,000.
-    QTest::newRow("finiquito guardado con un líquido que su mes ya no paga")
+    QTest::newRow("finiquito con otro empleo y su préstamo: no se elimina")
         << 2026 << 12
         << QStringList{"presta 120000 4 12/2026", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
-                       "otro 60000 2 01/2027", "cierra", "reabre 12/2026", "borra", "vuelve", "liquido 152880", "muestra",
-                       "guarda liquido", "lista 2027-02-28 152880", "porguardar", "reabre 12/2026", "muestra", "guarda",
-                       "vuelve", "liquido 212880", "lista 2027-02-28 212880", "porguardar PEREZ SOTO JUAN (28/02/2027)",
-                       "mes"}
+                       "otro 60000 2 01/2027", "cierra", "reabre 12/2026", "rechaza borra", "vuelve", "liquido 212880", "mes"}
         << "12/2026=30000 01/2027=30000 02/2027=30000" << 90000LL << 180000LL;
+    // 90,000 in 3 from 12/2026 and a fixed BONO of 20,000; settled on
+    // 31/12/2026 (its final pay deducts 01/3, it takes 02/3 and 03/3):
+    // January and February no longer hold him. December reopened from
+    // February, the settlement deleted there (no later employment): the way
+    // back brings his record and his BONO into February, once, and says
+    // that January, closed, did not pay him. 02/3, owed in closed January,
+    // moves to February with 03/3: 320,000 - AFP 36,608 - health 22,400 -
+    // insurance 1,920 - 60,000 = 199,072. 30,000 + 0 + 60,000 = 90,000.
+    QTest::newRow("finiquito eliminado en diciembre reabierto desde febrero: vuelve al mes actual")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "fijo 20000", "muestra", "guarda", "cierra", "noesta 01/2027", "cierra",
+                       "noesta 02/2027", "reabre 12/2026", "borra", "vuelve", "esta 02/2027", "movfijo 02/2027 20000",
+                       "aviso pasó a Personal de febrero de 2027, el mes actual",
+                       "aviso El mes de enero de 2027, cerrado, no le pagó", "liquido 199072", "finiquito"}
+        << "12/2026=30000 01/2027=0 02/2027=60000" << 0LL << 90000LL;
+    // Settled on 30/11/2026, November and December closed: January does not
+    // hold him. A re-hire typed in December reopened from January reaches
+    // January, by every way back and by the closing (242,880, no loan).
+    for (const QString &vuelta : {QString("vuelve"), QString("vuelve salida"), QString("vuelve inicio"), QString("cierra")})
+        QTest::newRow(qPrintable("reingreso en diciembre reabierto, " + vuelta))
+            << 2026 << 11
+            << QStringList{"muestra", "guarda", "cierra", "noesta 12/2026", "cierra", "reabre 12/2026", "reingreso 2026-12-01",
+                           vuelta, "esta 01/2027 2026-12-01", "liquido 242880", "mes"}
+            << "11/2026=0 12/2026=0 01/2027=0" << 0LL << 0LL;
+    // Typed again in January first: January's record holds, nothing is
+    // brought, and the clerk is told so.
+    QTest::newRow("reingreso en diciembre reabierto, ya en enero")
+        << 2026 << 11
+        << QStringList{"muestra", "guarda", "cierra", "cierra", "reingreso 2027-01-01", "reabre 12/2026", "reingreso 2026-12-01",
+                       "vuelve", "esta 01/2027 2027-01-01", "aviso ya está en Personal de enero de 2027", "mes"}
+        << "11/2026=0 12/2026=0 01/2027=0" << 0LL << 0LL;
 }
 
 namespace {
@@ -1137,6 +1188,12 @@ struct HistoriaPrestamo {
     void paso(const QString &texto)
     {
         QStringList w = texto.split(' ');
+        // "dice <words>", "nodice <words>": the last refusal says them, or not.
+        if (w[0] == "dice" || w[0] == "nodice") {
+            const QString palabras = texto.section(' ', 1);
+            QVERIFY2(rechazo.contains(palabras) == (w[0] == "dice"), qPrintable(texto + ": " + rechazo));
+            return;
+        }
         const bool debeRechazarse = w[0] == "rechaza";
         if (debeRechazarse)
             w.removeFirst();
@@ -1300,6 +1357,34 @@ struct HistoriaPrestamo {
             guardado = false;
         } else if (w[0] == "mes") {
             descuentoDelMes();
+        } else if (w[0] == "fijo") {
+            // "fijo M": his fixed movement (code 10, BONO) of M in the working month.
+            inserta(CarpetaMes(), "movimien", {{"PER_NUMRUT", rut}, {"MOV_CODIGO", "10"}, {"MOV_MONTO", w[1].toLongLong()}});
+        } else if (w[0] == "movfijo") {
+            // "movfijo MM/AAAA M": that month holds his fixed movement once, of M.
+            int m = 0, a = 0;
+            QVERIFY(LeePeriodoPrestamo(w[1], m, a));
+            const QString carpeta = carpetaMesDe("001", a, m);
+            QCOMPARE(valor(carpeta, "select count(*) || ' ' || coalesce(sum(MOV_MONTO), 0) from movimien where PER_NUMRUT = '"
+                                        + rut + "' and trim(MOV_CODIGO) = '10'")
+                         .toString(),
+                     "1 " + w[2]);
+        } else if (w[0] == "esta" || w[0] == "noesta") {
+            // "esta MM/AAAA [AAAA-MM-DD]": that month holds his record once (with
+            // that hire date); "noesta MM/AAAA": it does not hold him.
+            int m = 0, a = 0;
+            QVERIFY(LeePeriodoPrestamo(w[1], m, a));
+            const QString carpeta = carpetaMesDe("001", a, m);
+            QCOMPARE(valor(carpeta, "select count(*) from personal where PER_NUMRUT = '" + rut + "'").toInt(),
+                     w[0] == "esta" ? 1 : 0);
+            if (w.size() > 2)
+                QCOMPARE(valor(carpeta, "select PER_FECING from personal where PER_NUMRUT = '" + rut + "'").toString().left(10),
+                         w[2]);
+        } else if (w[0] == "aviso") {
+            // "aviso <palabras>": a message the clerk was shown says them.
+            const QString palabras = w.mid(1).join(' ');
+            const auto &registro = dynamic_cast<RegistroMensajes &>(servicioMensajes());
+            QVERIFY2(registro.contiene(palabras), qPrintable(palabras + " | " + registro.ultimo()));
         } else if (w[0] == "inicio") {
             // The company's first month, as its first year's set-up records it.
             ini::ArchivoIni(CarpetaEmpresa() + "/Empresa.cfg").modifica([&](ini::ContenidoIni &c) {
@@ -1486,15 +1571,16 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
         << QStringList{"2026 2: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 NO",
                        "2027 2: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 NO"};
     // Settled on 30/11/2026 (03/3 of 12/2026 taken), hired again on
-    // 01/12/2026, December and January closed; the settlement deleted in
-    // November reopened from January, then back: 03/3 is owed in January,
-    // the first month a pay takes it, in both years' ledgers alike.
-    QTest::newRow("finiquito de otro empleo eliminado, Volver al Mes Actual")
+    // 01/12/2026, December and January closed; in November reopened from
+    // January the settlement is not deleted while that employment stands:
+    // 03/3 stays the settlement's in both years' ledgers alike, never owed
+    // where only the new employment's pays run.
+    QTest::newRow("finiquito de otro empleo: no se elimina, Volver al Mes Actual")
         << 2026 << 10
         << QStringList{"presta 90000 3 10/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2026-12-01", "cierra",
-                       "reabre 11/2026", "borra", "vuelve"}
-        << QStringList{"2026 2: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 01/2027 NO",
-                       "2027 2: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 01/2027 NO"};
+                       "reabre 11/2026", "rechaza borra", "vuelve"}
+        << QStringList{"2026 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI",
+                       "2027 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI"};
     // Retired on 30/11/2026, typed in December (no settlement): no month
     // from December on pays him. 01/3 is owed, not paid, in its month, for
     // his settlement.

@@ -769,6 +769,20 @@ void Tfrmfiniquitos::eliminar()
     if (!hayFilaActual() || mesCerrado())
         return;
     const int f = filaActual();
+    // Said before the question: a later employment of the worker keeps it.
+    try {
+        const QString rechazo =
+            EliminacionRechazada(m_modelo->valor(f, QStringLiteral("FIN_NUMRUT")).toString().trimmed(),
+                                 QDate::fromString(m_modelo->valor(f, QStringLiteral("FIN_FECFIN")).toString().left(10), Qt::ISODate));
+        if (!rechazo.isEmpty()) {
+            MensajeError(rechazo);
+            grilla()->setFocus();
+            return;
+        }
+    } catch (const db::ErrorBaseDatos &e) {
+        MensajeError(e.texto);
+        return;
+    }
     if (Confirma(QStringLiteral("Señor Usuario"), QStringLiteral("Esta seguro de eliminar este finiquito?")) != IdOk) {
         CargaFiniquitos();
         return;

@@ -242,6 +242,7 @@ cierre::OpcionesCierre TFrmCierre::opcionesProgreso()
     auto reloj = std::make_shared<QElapsedTimer>();
     reloj->start();
     cierre::OpcionesCierre op;
+    op.aviso = [](const QString &texto) { Mensaje(texto); };
     op.progreso = [this, reloj](const QString &texto, int valor, int maximo) {
         // The window repaints about ten times a second, not once per employee.
         if (reloj->elapsed() < 100 && valor != 0 && valor != maximo)
