@@ -468,11 +468,17 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
                 // where they are, for his settlement.
                 destinos.insert(e->PER_NUMRUT, QString());
             } else {
-                RPeriodo paga = trabajo;
-                for (int n = 0; n < 1200 && !nomina::PagaEnElMes(*e, nomina::FechaTerminoPeriodo(30, paga)); ++n)
-                    paga = MesSiguiente(paga);
-                destinos.insert(e->PER_NUMRUT, QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
-                                                   .arg(paga.AnoNum, 4, 10, QLatin1Char('0')));
+                // Hired after the month: his first pay is his hire's month
+                // (or the next month a pay runs, when that is later). A
+                // record no month pays (retired before his own hire) keeps
+                // them where they are, for the settlement that ends it.
+                RPeriodo paga = RPeriodo::de(e->PER_FECING.year(), e->PER_FECING.month());
+                if (std::make_pair(paga.AnoNum, paga.MesNum) < std::make_pair(trabajo.AnoNum, trabajo.MesNum))
+                    paga = trabajo;
+                destinos.insert(e->PER_NUMRUT, nomina::PagaEnElMes(*e, nomina::FechaTerminoPeriodo(30, paga))
+                                                   ? QStringLiteral("%1/%2").arg(paga.MesNum, 2, 10, QLatin1Char('0'))
+                                                         .arg(paga.AnoNum, 4, 10, QLatin1Char('0'))
+                                                   : QString());
             }
             // A month that does not pay him gives him no annual row: no
             // certificate or form lists a month he did not work.

@@ -106,7 +106,10 @@ int CalculaDiasTrabajados(const QDate &P, const QDate &I, const QDate &R)
     const int Pm = P.month();
     const bool hayRetiro = R.isValid();
     const QDate B = P.addDays(-Pd);   // last day of the previous month
-    const bool ingresoAntes = I < B;
+    // Hired before the month: on its eve too. A hire on the previous
+    // month's last day counted as one inside the month would give a
+    // retirement on day d of it d + 1 days.
+    const bool ingresoAntes = I <= B;
 
     qint64 Dias = Pd;
     if (hayRetiro && ingresoAntes && mismoMes(R, P))
@@ -133,7 +136,10 @@ int CalculaDiasTrabajados(const QDate &P, const QDate &I, const QDate &R)
     if (!hayRetiro && !ingresoAntes) {
         if (esFebrero28o29(Pd, Pm))
             Dias = I.daysTo(P) + ajusteFebrero(P.year());
-        else if (Pd == 31)
+        else if (Pd == 31 || I.day() == 31)
+            // A hire on the 31st, past the usual period end on the 30th,
+            // still worked his day: counted as the month's last, as a
+            // retirement in another month counts it.
             Dias = I.daysTo(P) + 2;
         else
             Dias = I.daysTo(P) + 1;

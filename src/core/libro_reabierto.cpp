@@ -2,8 +2,12 @@
 
 #include "platform/db/consulta.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -12,6 +16,7 @@ namespace libro_reabierto {
 const QString kTablaPrestamo = QStringLiteral("PRESTAMO_REAPERTURA");
 const QString kTablaCuotas = QStringLiteral("DETPREST_REAPERTURA");
 const QString kTablaPersonal = QStringLiteral("PERSONAL_REAPERTURA");
+const QString kTablaCopias = QStringLiteral("PRESTAMO_REAPERTURA_ANOS");
 
 namespace {
 
@@ -247,6 +252,40 @@ std::optional<Prestamo> DeJson(const QJsonValue &v)
     return p;
 }
 
+namespace {
+
+// The later years' folders beside the year folder attached as `esquemaAnio`
+// ("…/PeriodoYYYY") holding a loan ledger, by year.
+QList<QPair<int, QString>> aniosPosterioresDe(db::Consulta &q, const QString &esquemaAnio)
+{
+    QList<QPair<int, QString>> r;
+    q.sql(QStringLiteral("select file from pragma_database_list where name = :n"));
+    q.param(QStringLiteral("n"), esquemaAnio).abre();
+    const QString archivo = q.eof() ? QString() : q.texto(QStringLiteral("file"));
+    q.cierra();
+    if (archivo.isEmpty())
+        return r;
+    static const QRegularExpression anio(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
+    const QDir propio = QFileInfo(archivo).dir();
+    const QRegularExpressionMatch m = anio.match(propio.dirName());
+    QDir empresa(propio);
+    if (!m.hasMatch() || !empresa.cdUp())
+        return r;
+    QStringList nombres = empresa.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    nombres.sort();
+    for (const QString &nombre : std::as_const(nombres)) {
+        const QRegularExpressionMatch otro = anio.match(nombre);
+        if (!otro.hasMatch() || otro.captured(1).toInt() <= m.captured(1).toInt())
+            continue;
+        const QString carpeta = empresa.filePath(nombre);
+        if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("PRESTAMO")))
+            r.append({otro.captured(1).toInt(), carpeta});
+    }
+    return r;
+}
+
+} // namespace
+
 void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquemaAnio)
 {
     Borra(q, esquemaMes);
@@ -256,6 +295,47 @@ void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquema
     q.ejecuta();
     q.sql(QStringLiteral("create table %1.%2 as select * from %3.DETPREST order by rowid").arg(esquemaMes, kTablaCuotas, esquemaAnio));
     q.ejecuta();
+    // The later years' copies as they stand now too: what a later year did
+    // before the reopening is no change made since. Read on their own
+    // connections (a reopening attaches no more than its year); a year
+    // recorded without loans is still known as recorded (its row with no key).
+    q.sql(QStringLiteral("create table %1.%2 (ANO integer, CLAVE text, PRESTAMO text)").arg(esquemaMes, kTablaCopias));
+    q.ejecuta();
+    for (const auto &a : aniosPosterioresDe(q, esquemaAnio)) {
+        Libro copia;
+        {
+            db::Consulta c(a.second);
+            copia = LeeLibroDelAno(c, QStringLiteral("main"));
+        }
+        q.sql(QStringLiteral("insert into %1.%2 (ANO, CLAVE, PRESTAMO) values (:a, :c, :p)").arg(esquemaMes, kTablaCopias));
+        q.param(QStringLiteral("a"), a.first).param(QStringLiteral("c"), QString()).param(QStringLiteral("p"), QVariant());
+        q.ejecuta();
+        for (auto it = copia.cbegin(); it != copia.cend(); ++it) {
+            q.sql(QStringLiteral("insert into %1.%2 (ANO, CLAVE, PRESTAMO) values (:a, :c, :p)").arg(esquemaMes, kTablaCopias));
+            q.param(QStringLiteral("a"), a.first).param(QStringLiteral("c"), it.key())
+                .param(QStringLiteral("p"), QString::fromUtf8(QJsonDocument(ComoJson(it.value()).toObject()).toJson(QJsonDocument::Compact)));
+            q.ejecuta();
+        }
+    }
+}
+
+std::optional<QHash<int, Libro>> LeeCopiasRegistradas(db::Consulta &q, const QString &esquemaMes)
+{
+    if (!db::existeTablaEn(q, esquemaMes, kTablaCopias))
+        return std::nullopt;
+    QHash<int, Libro> r;
+    q.sql(QStringLiteral("select ANO, CLAVE, PRESTAMO from %1.%2 order by rowid").arg(esquemaMes, kTablaCopias));
+    q.abre();
+    for (; !q.eof(); q.siguiente()) {
+        Libro &l = r[int(q.entero(QStringLiteral("ANO")))];
+        const QString clave = q.texto(QStringLiteral("CLAVE"));
+        if (clave.isEmpty())
+            continue;
+        if (const std::optional<Prestamo> p = DeJson(QJsonDocument::fromJson(q.texto(QStringLiteral("PRESTAMO")).toUtf8()).object()))
+            l.insert(clave, *p);
+    }
+    q.cierra();
+    return r;
 }
 
 void RegistraPersonal(db::Consulta &q, const QString &esquemaMes)
@@ -283,7 +363,7 @@ std::optional<QHash<QString, QString>> LeePersonalRegistrado(db::Consulta &q, co
 
 void Borra(db::Consulta &q, const QString &esquemaMes)
 {
-    for (const QString &t : {kTablaPrestamo, kTablaCuotas, kTablaPersonal}) {
+    for (const QString &t : {kTablaPrestamo, kTablaCuotas, kTablaPersonal, kTablaCopias}) {
         q.sql(QStringLiteral("drop table if exists %1.%2").arg(esquemaMes, t));
         q.ejecuta();
     }

@@ -80,8 +80,13 @@ QJsonValue ComoJson(const std::optional<Prestamo> &p);
 std::optional<Prestamo> DeJson(const QJsonValue &v);
 
 // Inside the caller's transaction (the month under `esquemaMes`, its year
-// under `esquemaAnio`): the year's ledger recorded, replacing any record.
+// under `esquemaAnio`): the year's ledger recorded, replacing any record,
+// and beside it each later year's copy as it stands at the reopening.
 void Registra(db::Consulta &q, const QString &esquemaMes, const QString &esquemaAnio);
+// The later years' copies recorded at the reopening, by year; none when
+// the month holds no such record (reopened before it was kept). A year not
+// there was not recorded.
+std::optional<QHash<int, Libro>> LeeCopiasRegistradas(db::Consulta &q, const QString &esquemaMes);
 // Inside the caller's transaction: the record of the month under `esquemaMes`
 // removed (the month is closed again), the ledger's and its staff's.
 void Borra(db::Consulta &q, const QString &esquemaMes);
@@ -100,5 +105,6 @@ std::optional<QHash<QString, QString>> LeePersonalRegistrado(db::Consulta &q, co
 extern const QString kTablaPrestamo;
 extern const QString kTablaCuotas;
 extern const QString kTablaPersonal;
+extern const QString kTablaCopias;
 
 } // namespace libro_reabierto

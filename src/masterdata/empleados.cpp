@@ -827,27 +827,41 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // way back would find them other loans than this year's and leave
         // them owing what the month closed again takes.
         QStringList libros;
+        QList<QPair<int, QString>> copias;
         if (hayAnio) {
             adjuntas.append({QStringLiteral("anio"), c.carpetaPeriodo});
             libros << QStringLiteral("anio");
             if (cambiaIngreso)
-                for (const auto &a : AniosConCopiaDelLibro(c.carpetaPeriodo)) {
-                    adjuntas.append({QStringLiteral("copia%1").arg(a.first), a.second});
-                    libros << adjuntas.last().first;
-                }
+                copias = AniosConCopiaDelLibro(c.carpetaPeriodo);
         }
         // A reopened month: the open working month the company goes back to
         // takes a corrected hire date in the same transaction (the months
         // closed between keep the one their closing paid with).
         QString carpetaVuelta;
+        int anoVuelta = 0, mesVuelta = 0;
         if (mesActivo && !c.nuevo) {
-            int ano = 0, mes = 0;
-            if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes)
-                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, ano, mes), QStringLiteral("personal")))
-                carpetaVuelta = carpetaMesDe(estado::CodEmpresa, ano, mes);
+            if (RetornoDeReapertura(estado::CodEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum, anoVuelta, mesVuelta)
+                && db::existeTabla(carpetaMesDe(estado::CodEmpresa, anoVuelta, mesVuelta), QStringLiteral("personal")))
+                carpetaVuelta = carpetaMesDe(estado::CodEmpresa, anoVuelta, mesVuelta);
         }
         if (!carpetaVuelta.isEmpty())
             adjuntas.append({QStringLiteral("vuelta"), carpetaVuelta});
+        // Every year's copy is attached beside the rest (and the fund lists
+        // after them), before the transaction begins: more than SQLite
+        // attaches is refused in words, before anything is read or written.
+        try {
+            ExigeCopiasQueCaben(int(copias.size()), kMaxBasesAdjuntas - int(adjuntas.size()) - 1,
+                                QStringLiteral("una corrección de la fecha de ingreso"),
+                                QStringLiteral("corrija la fecha de ingreso en Personal del mes actual%1; este mes y los "
+                                               "meses cerrados conservan la que tenían")
+                                    .arg(anoVuelta > 0 ? QStringLiteral(", ") + MesDeAno(anoVuelta, mesVuelta) : QString()));
+        } catch (const ErrorPrestamo &e) {
+            return falla(e.texto, DatosLaborales, QStringLiteral("MedFecIng"));
+        }
+        for (const auto &a : std::as_const(copias)) {
+            adjuntas.append({QStringLiteral("copia%1").arg(a.first), a.second});
+            libros << adjuntas.last().first;
+        }
         // The fund lists, last: their lock is taken after the month's, and a
         // fund's deletion, which holds it, only reads the months.
         adjuntas.append({QStringLiteral("datos"), estado::CarpetaDatos});

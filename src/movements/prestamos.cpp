@@ -9,6 +9,7 @@
 #include "core/libro_reabierto.h"
 #include "core/mes_abierto.h"
 #include "core/textos.h"
+#include "platform/ini/archivo_ini.h"
 #include "platform/db/consulta.h"
 
 #include <QDir>
@@ -231,7 +232,12 @@ struct CambioPosterior {
 // the working month, of that year, was reopened, by libro_reabierto::Clave;
 // only loan `soloClave` when given. None when the month was not reopened (or
 // reopened before the record was kept), or no later year has a ledger.
-QHash<QString, CambioPosterior> cambiosPosteriores(const QString &carpetaPeriodo, const QString &soloClave = {})
+// `desdeLaReapertura`: a later year's copy still as the reopening found it
+// (changed or paid there before) is left out, where the reopening recorded
+// the copies: no change made since. The writes and the settlement read every
+// copy that differs, as its loan is another one all the same.
+QHash<QString, CambioPosterior> cambiosPosteriores(const QString &carpetaPeriodo, const QString &soloClave = {},
+                                                   bool desdeLaReapertura = false)
 {
     QHash<QString, CambioPosterior> r;
     const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo);
@@ -242,9 +248,12 @@ QHash<QString, CambioPosterior> cambiosPosteriores(const QString &carpetaPeriodo
     if (anios.isEmpty())
         return r;
     std::optional<libro_reabierto::Libro> registro;
+    std::optional<QHash<int, libro_reabierto::Libro>> copiasAlReabrir;
     {
         db::Consulta q(mes);
         registro = libro_reabierto::LeeRegistro(q, QStringLiteral("main"));
+        if (desdeLaReapertura)
+            copiasAlReabrir = libro_reabierto::LeeCopiasRegistradas(q, QStringLiteral("main"));
     }
     // No record: not reopened (or reopened before the record was kept); a
     // loan the record lacks was entered in this reopened month.
@@ -271,6 +280,9 @@ QHash<QString, CambioPosterior> cambiosPosteriores(const QString &carpetaPeriodo
         for (const auto &c : std::as_const(copias)) {
             const std::optional<libro_reabierto::Prestamo> copia = en(c.second, it.key());
             if (libro_reabierto::Iguales(copia, antes) || libro_reabierto::Iguales(copia, aqui))
+                continue;
+            if (copiasAlReabrir && copiasAlReabrir->contains(c.first)
+                && libro_reabierto::Iguales(copia, en(copiasAlReabrir->value(c.first), it.key())))
                 continue;
             CambioPosterior cambio;
             cambio.ano = c.first;
@@ -338,12 +350,8 @@ public:
             || !db::existeTabla(mes, libro_reabierto::kTablaPrestamo))
             return;
         const QList<QPair<int, QString>> anios = aniosPosteriores(carpetaPeriodo);
-        if (anios.size() > kCopiasPorEscritura)
-            throw ErrorPrestamo(QStringLiteral("El libro de préstamos de este año está copiado en %1 años posteriores, más de "
-                                               "los %2 que un cambio alcanza de una vez: haga el cambio en el mes actual. "
-                                               "No se grabó nada.")
-                                    .arg(anios.size())
-                                    .arg(kCopiasPorEscritura));
+        ExigeCopiasQueCaben(int(anios.size()), kCopiasPorEscritura, QStringLiteral("un cambio"),
+                            QStringLiteral("haga el cambio en el mes actual"));
         m_mes = mes;
         for (const auto &a : anios)
             m_adjuntas.append({QStringLiteral("copia%1").arg(a.first), a.second});
@@ -659,6 +667,17 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
 
 QList<QPair<int, QString>> AniosConCopiaDelLibro(const QString &carpetaPeriodo) { return aniosPosteriores(carpetaPeriodo); }
 
+void ExigeCopiasQueCaben(int copias, int caben, const QString &cambio, const QString &enCambio)
+{
+    if (copias <= caben)
+        return;
+    throw ErrorPrestamo(QStringLiteral("El libro de préstamos de este año está copiado en %1 años posteriores, más de los %2 "
+                                       "que %3 alcanza de una vez: %4. No se grabó nada.")
+                            .arg(copias)
+                            .arg(caben)
+                            .arg(cambio, enCambio));
+}
+
 QString PeriodoPrestamo(int Mes, int Ano)
 {
     return QStringLiteral("%1/%2").arg(Mes, 2, 10, QLatin1Char('0')).arg(Ano, 4, 10, QLatin1Char('0'));
@@ -825,6 +844,22 @@ QList<CuotaPrestamo> GeneraCuotasPrestamo(const QString &carpetaPeriodo, const Q
         throw ErrorPrestamo(QStringLiteral("El saldo de $ %1 no alcanza para %2 cuotas más: el Préstamo tiene %3 cuotas "
                                            "pagadas por $ %4.")
                                 .arg(miles(saldo)).arg(quedan).arg(nPagadas).arg(miles(pagado)));
+    // The first instalment is the earliest paid one, which stays where its
+    // pay deducted it: a first month typed elsewhere would be written on the
+    // loan while its first instalment stays in its month. Refused, naming
+    // that instalment; the loan's own first month, kept by a change, is no
+    // such typing.
+    if (const FilaCuota &primeraPagada = pagadas.first();
+        OrdenPeriodoPrestamo(primeraPagada.cuota.DET_FECHA) != primera) {
+        bool existe = false;
+        const Prestamo antes = LeePrestamo(carpetaPeriodo, Rut, Numero, &existe);
+        if (!existe || antes.PRE_DESDE.trimmed() != desde)
+            throw ErrorPrimeraCuota(
+                QStringLiteral("La cuota %1 ya está pagada en %2: la Primera Cuota no puede pasar a %3. Deje la Primera Cuota "
+                               "en %2 y, si quiere cobrar en otros meses las cuotas que faltan, cámbielas con «Ver "
+                               "Detalle». No se grabó nada.")
+                    .arg(primeraPagada.cuota.DET_CUOTA, primeraPagada.cuota.DET_FECHA, desde));
+    }
     const int inicio = std::max(primera, ultimaPagada + 1);
     QList<CuotaPrestamo> nuevas = quedan > 0 ? CalculaCuotasPrestamo(saldo, quedan, inicio % 12 + 1, inicio / 12)
                                              : QList<CuotaPrestamo>();
@@ -1059,14 +1094,58 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
     t.confirma();
 }
 
+namespace {
+
+// Inside the move's transaction: refuses it in words when the loan or the
+// instalment is no longer as the window showed them. The amount and month
+// it shows were another plan's: saved, they would put back what the other
+// window changed, and the instalments would no longer add up to the loan.
+void exigeCuotaComoLeida(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
+                         const QList<FilaCuota> &filas, const CuotaComoLeida &leida)
+{
+    const QString cuota = Cuota.trimmed();
+    bool existe = false;
+    const Prestamo ahora = LeePrestamo(carpetaPeriodo, Rut, Numero, &existe);
+    const QString quien = ini::QuienCambioDatos(true);
+    const QString releer = QStringLiteral(" No se grabó nada. Cierre esta ventana y vuelva a abrir el detalle del préstamo "
+                                          "para verlo como quedó.");
+    if (!existe)
+        throw ErrorFilaCambiada(quien + QStringLiteral(", eliminó este préstamo mientras usted editaba su cuota %1.").arg(cuota)
+                                    + releer,
+                                leida.prestamo.leida);
+    const auto fila = std::find_if(filas.begin(), filas.end(), [&](const FilaCuota &f) { return f.cuota.DET_CUOTA == cuota; });
+    const bool mismoPrestamo =
+        ahora.leida.diferencias(leida.prestamo.leida, {QStringLiteral("PRE_MONTO"), QStringLiteral("PRE_CUOTAS"),
+                                                       QStringLiteral("PRE_DESDE")})
+            .isEmpty();
+    const bool mismaCuota = fila != filas.end() && fila->cuota.DET_FECHA == leida.cuota.DET_FECHA.trimmed()
+                            && fila->cuota.DET_MONTO == leida.cuota.DET_MONTO
+                            && fila->cuota.DET_PAGADO == leida.cuota.DET_PAGADO.trimmed();
+    if (mismoPrestamo && mismaCuota)
+        return;
+    const QString plan = QStringLiteral("el préstamo es ahora de $ %1 en %2 cuotas").arg(miles(ahora.PRE_MONTO)).arg(ahora.PRE_CUOTAS);
+    const QString como = fila == filas.end()
+        ? QStringLiteral("la cuota %1 ya no existe (%2)").arg(cuota, plan)
+        : QStringLiteral("la cuota %1 es ahora de $ %2 con período de pago %3%4 (%5)")
+              .arg(cuota, miles(fila->cuota.DET_MONTO), fila->cuota.DET_FECHA,
+                   fila->pagada() ? QStringLiteral(", pagada") : QString(), plan);
+    throw ErrorFilaCambiada(quien + QStringLiteral(", modificó este préstamo mientras usted editaba su cuota %1: %2.").arg(cuota, como)
+                                + releer,
+                            leida.prestamo.leida);
+}
+
+} // namespace
+
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
-                           const QString &Periodo, long long Monto)
+                           const QString &Periodo, long long Monto, const CuotaComoLeida *leida)
 {
     const CopiasPosteriores copias(carpetaPeriodo);
     TransaccionMesAbierto t(carpetaPeriodo, copias.adjuntas(), MesDeTrabajoDelAnio(carpetaPeriodo));
     const QString finiquitos = carpetaFiniquitos(carpetaPeriodo);
     MarcaTomasSinMarca(carpetaPeriodo, QStringLiteral("main"));
     const QList<FilaCuota> filas = filasCuotas(carpetaPeriodo, Rut, Numero);
+    if (leida)
+        exigeCuotaComoLeida(carpetaPeriodo, Rut, Numero, Cuota, filas, *leida);
     const auto fila = std::find_if(filas.begin(), filas.end(), [&](const FilaCuota &f) { return f.cuota.DET_CUOTA == Cuota.trimmed(); });
     if (fila == filas.end())
         return false;
@@ -1269,7 +1348,7 @@ QString PrestamoClave(const QString &Rut, int Numero) { return libro_reabierto::
 QHash<QString, PrestamoEnOtroAno> PrestamosCambiadosEnOtroAno(const QString &carpetaPeriodo)
 {
     QHash<QString, PrestamoEnOtroAno> r;
-    const QHash<QString, CambioPosterior> cambios = cambiosPosteriores(carpetaPeriodo);
+    const QHash<QString, CambioPosterior> cambios = cambiosPosteriores(carpetaPeriodo, {}, true);
     for (auto it = cambios.cbegin(); it != cambios.cend(); ++it) {
         const CambioPosterior &c = it.value();
         PrestamoEnOtroAno p;

@@ -149,13 +149,34 @@ void EliminaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Nume
 // not there; ErrorPrestamo for a paid instalment, or a period whose pay does
 // not run again (before the working month, or closed after a month reopened
 // for changes): no pay would ever deduct it.
+// An instalment as a window showed it, with its loan as that window read it
+// (`prestamo.leida`): given to ModificaCuotaPrestamo, the move is written
+// only while both are still so. Another window's new plan, its move of this
+// instalment or its deletion refuses it in words (ErrorFilaCambiada), and so
+// does an instalment no longer there, nothing written; the refusal stands
+// until the window reads them again.
+struct CuotaComoLeida {
+    Prestamo prestamo;
+    CuotaPrestamo cuota;
+};
 bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, int Numero, const QString &Cuota,
-                           const QString &Periodo, long long Monto);
+                           const QString &Periodo, long long Monto, const CuotaComoLeida *leida = nullptr);
 
 // The later year folders holding a copy of this year's ledger (a December
 // closing's, and so on), in order of years: a write in a reopened month of
 // this year reaches each of them too.
 QList<QPair<int, QString>> AniosConCopiaDelLibro(const QString &carpetaPeriodo);
+
+// SQLite attaches at most this many databases to one connection, and none
+// inside a transaction: a write reaching every later year's copy in one
+// transaction attaches them all before it begins.
+constexpr int kMaxBasesAdjuntas = 10;
+// Refuses with ErrorPrestamo a write that would reach `copias` later years'
+// copies of the ledger when only `caben` fit its transaction beside what
+// else it attaches: the words name the years, say the write (`cambio`, "un
+// cambio") reaches that many at most and what to do instead (`enCambio`,
+// "haga el cambio en el mes actual"); nothing is written.
+void ExigeCopiasQueCaben(int copias, int caben, const QString &cambio, const QString &enCambio);
 
 // With the working month reopened for changes in an earlier year than a
 // later year's copy of the ledger: why loan (Rut, Numero) cannot be changed,
@@ -213,7 +234,9 @@ TotalesCuotas TotalesCuotasEmpleado(const QString &carpetaPeriodo, const QString
 // since the reopening, for the list and the instalment screen to say beside
 // each one (the loan they show is the reopened year's, no longer the
 // present one), by PrestamoClave. Only loans PrestamoCambiadoEnOtroAno
-// refuses are there.
+// refuses are there, and of those only ones a later year changed, paid
+// from or deleted after the reopening (not before it, as the reopening
+// recorded the later copies).
 struct PrestamoEnOtroAno {
     QString estado;          // "Eliminado en 2027", "Con cuotas pagadas en 2027", "Modificado en 2027"
     int ano = 0;             // the last later year: the present loan

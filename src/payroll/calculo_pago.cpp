@@ -251,7 +251,12 @@ Exacto ImpuestoDeTramos(const ParametrosMes &p, const Exacto &base)
 
 bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo)
 {
-    if (e.PER_FECING > fechaPeriodo)
+    // The month counts 30 days: with the period ending on the 30th of a
+    // 31-day month, a hire on the 31st works the month's last day, which
+    // the day count gives him.
+    const bool ingresa31 = fechaPeriodo.day() == 30 && e.PER_FECING == fechaPeriodo.addDays(1)
+                        && e.PER_FECING.month() == fechaPeriodo.month();
+    if (e.PER_FECING > fechaPeriodo && !ingresa31)
         return false;
     // Retired before the month's first day: however the date got there (a
     // settlement, the employee editor), the month is none of his.

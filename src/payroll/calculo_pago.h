@@ -164,7 +164,8 @@ const TramoImpuesto *TramoDeBase(const ParametrosMes &p, const Exacto &base);
 Exacto ImpuestoDeTramos(const ParametrosMes &p, const Exacto &base);
 
 // Whether the month pays the employee at all: one hired after the period
-// end, or retired before the month began, has no pay line, and no line in a
+// end (a hire on the 31st when it ends on the 30th is the month's), or
+// retired before the month began, has no pay line, and no line in a
 // declaration, book, form or annual row of the month either. Every place
 // that decides whom a month pays asks this.
 bool PagaEnElMes(const Empleado &e, const QDate &fechaPeriodo);

@@ -73,6 +73,8 @@ private slots:
     void cuotaQueElMesYaNoDescuenta_data();
     void cuotaQueElMesYaNoDescuenta();
     void cierreOtraVezEnMuchosAnos();
+    void ingresoCorregidoConMuchosAnos_data();
+    void ingresoCorregidoConMuchosAnos();
     void cambioQueElAnoNuevoYaTocoSeRechaza_data();
     void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
@@ -841,6 +843,14 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     QTest::newRow("ingresa después del mes")
         << 2027 << 1 << QStringList{"ingreso 2027-02-01", "presta 90000 3 01/2027", "cierra", "cierra", "finiquito"}
         << "01/2027=0 02/2027=60000 03/2027=30000" << 0LL << 90000LL;
+    // Hired on 31/12/2026 and settled that day, with 60,000 in 3 from
+    // 12/2026: December pays his one day and deducts 01/3, the settlement
+    // takes 02/3 and 03/3. No instalment is left for a month that never
+    // pays him. 20,000 + 40,000 = 60,000.
+    QTest::newRow("un día de empleo, el 31")
+        << 2026 << 12
+        << QStringList{"ingreso 2026-12-31", "presta 60000 3 12/2026", "muestra", "guarda", "cierra"}
+        << "12/2026=20000" << 40000LL << 60000LL;
     // 90,000 in 3 from 12/2026 (12/2026, 01/2027, 02/2027). December
     // closed, reopened from January, 02/3 moved into it, back: December
     // deducts 60,000, and the new year's copy learns it: January deducts
@@ -1484,6 +1494,17 @@ void TestCierreMes::cuotasDescontadasUnaVez()
     for (; !q.eof(); q.siguiente())
         QVERIFY2(orden(q.texto("DET_FECHA").trimmed()) >= trabajo,
                  qPrintable(q.texto("DET_CUOTA") + " sin pagar en " + q.texto("DET_FECHA")));
+    // Nor is any instalment parked years ahead, in any year's ledger: every
+    // one lies within the months these histories reach.
+    for (int a = ano; a <= estado::Periodo.AnoNum; ++a) {
+        const QString carpeta = carpetaEmpresaDe("001") + "/Periodo" + QString::number(a);
+        if (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, "DETPREST"))
+            continue;
+        db::Consulta d(carpeta, "select DET_CUOTA, DET_FECHA from DETPREST");
+        for (d.abre(); !d.eof(); d.siguiente())
+            QVERIFY2(orden(d.texto("DET_FECHA").trimmed()) <= trabajo + 24,
+                     qPrintable(QString::number(a) + ": " + d.texto("DET_CUOTA") + " en " + d.texto("DET_FECHA")));
+    }
 }
 
 void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
@@ -1518,13 +1539,19 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
                        "2027 0: 01/3 01/2027 NO, 02/3 01/2027 NO, 03/3 03/2027 NO"};
     // A loan typed in the reopened December (90,000 in 2 of 45,000 from
     // 12/2026, written into 2027's copy too), then his hire date corrected
-    // to 31/12/2026 in the editor: December's pay, dated the 30th, no longer
-    // runs for him, so closed again it moves 01/2 to January, his first
-    // month paid, and 2027's copy learns it as 2026 holds it.
+    // to 01/01/2027 in the editor: December's pay no longer runs for him,
+    // so closed again it moves 01/2 to January, his first month paid, and
+    // 2027's copy learns it as 2026 holds it.
     QTest::newRow("préstamo del mes reabierto, ingreso corregido en la ficha")
         << 2026 << 12
-        << QStringList{"cierra", "reabre 12/2026", "presta 90000 2 12/2026", "ficha 31/12/2026", "otrosanos", "vuelve"}
+        << QStringList{"cierra", "reabre 12/2026", "presta 90000 2 12/2026", "ficha 01/01/2027", "otrosanos", "vuelve"}
         << QStringList{"2026 0: 01/2 01/2027 NO, 02/2 01/2027 NO", "2027 0: 01/2 01/2027 NO, 02/2 01/2027 NO"};
+    // Corrected to 31/12/2026 instead: December pays the day he worked and,
+    // closed again, deducts 01/2 there; 2027's copy learns it.
+    QTest::newRow("préstamo del mes reabierto, ingreso corregido al 31 en la ficha")
+        << 2026 << 12
+        << QStringList{"cierra", "reabre 12/2026", "presta 90000 2 12/2026", "ficha 31/12/2026", "otrosanos", "vuelve"}
+        << QStringList{"2026 1: 01/2 12/2026 SI, 02/2 01/2027 NO", "2027 1: 01/2 12/2026 SI, 02/2 01/2027 NO"};
     // Reopened from February, January closed: 2027 paid 02/3 since; 01/3
     // moves to February there, and 02/3 stays paid.
     QTest::newRow("ingreso corregido desde febrero")
@@ -1660,6 +1687,54 @@ void TestCierreMes::cierreOtraVezEnMuchosAnos()
     QCOMPARE(estado::Periodo, RPeriodo::de(2031, 1));
     QCOMPARE(librosDeAnos(emp.carpeta, rut, 2016, 2031), librosMuchosAnosCorregidos());
     QCOMPARE(copiasPendientes(emp.carpeta), 0);
+}
+
+void TestCierreMes::ingresoCorregidoConMuchosAnos_data()
+{
+    QTest::addColumn<int>("hasta");      // every month closed up to December of that year
+    QTest::addColumn<QString>("error");  // empty: saved in every year's ledger
+    QTest::newRow("ocho años posteriores") << 2023 << QString();
+    QTest::newRow("nueve años posteriores")
+        << 2024
+        << "El libro de préstamos de este año está copiado en 9 años posteriores, más de los 8 que una corrección de la "
+           "fecha de ingreso alcanza de una vez: corrija la fecha de ingreso en Personal del mes actual";
+}
+
+// A hire date corrected in December 2016 reopened reaches the loans'
+// employment in every later year's copy of the ledger in one transaction,
+// which attaches each of them: as many as SQLite attaches are written, more
+// are refused in words that say what to do, nothing written.
+void TestCierreMes::ingresoCorregidoConMuchosAnos()
+{
+    QFETCH(int, hasta);
+    QFETCH(QString, error);
+    EntornoPrueba e;
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
+    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
+    anosCerradosHasta(emp, hasta);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    const auto empleos = [&] {
+        QStringList r;
+        for (int a = 2016; a <= hasta + 1; ++a)
+            r << valor(emp.carpeta + QStringLiteral("/Periodo%1").arg(a), "select PRE_INGRESO from PRESTAMO").toString();
+        return r;
+    };
+    const QStringList antes = empleos();
+    QCOMPARE(antes.size(), hasta + 2 - 2016);
+    const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("15/06/2010"), QString(), QStringLiteral("300.000"));
+    if (error.isEmpty()) {
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        QCOMPARE(empleos(), QStringList(antes.size(), QStringLiteral("2010-06-15")));
+        return;
+    }
+    QVERIFY(!r.grabado);
+    QVERIFY2(r.mensaje.contains(error), qPrintable(r.mensaje));
+    QVERIFY2(r.mensaje.contains("No se grabó nada."), qPrintable(r.mensaje));
+    QCOMPARE(empleos(), antes);
+    QCOMPARE(valor(emp.mes, "select PER_FECING from personal").toString(), QStringLiteral("2000-01-01"));
 }
 
 void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()

@@ -249,6 +249,24 @@ void TestAritmeticaPago::calculaDiasTrabajados_data()
     // Counts past 30 stay at the 30-day month.
     QTest::newRow("period on the 31st, hired 1st") << "31/01/2004" << "01/01/2004" << "" << 30;
     QTest::newRow("hired on a 31st just before, retired later") << "30/04/2004" << "31/03/2004" << "10/05/2004" << 30;
+    // A hire on the 31st of a 31-day month works its last day: one day on
+    // the 30-day basis, however his retirement falls.
+    QTest::newRow("hired on the 31st") << "30/12/2026" << "31/12/2026" << "" << 1;
+    QTest::newRow("hired on the 31st, retired the same day") << "30/12/2026" << "31/12/2026" << "31/12/2026" << 1;
+    QTest::newRow("hired on the 31st, retired next month") << "30/12/2026" << "31/12/2026" << "15/01/2027" << 1;
+    QTest::newRow("hired on the 30th of a 31-day month") << "30/12/2026" << "30/12/2026" << "" << 1;
+    QTest::newRow("hired on the 30th, retired on the 31st") << "30/12/2026" << "30/12/2026" << "31/12/2026" << 2;
+    // Hired on the previous month's last day he was hired before the month:
+    // a retirement on day d of it gives d, as for any earlier hire.
+    QTest::newRow("hired on the eve (31st), retired on the 10th") << "30/04/2004" << "31/03/2004" << "10/04/2004" << 10;
+    QTest::newRow("hired on the eve (30th), retired on the 10th") << "30/05/2004" << "30/04/2004" << "10/05/2004" << 10;
+    QTest::newRow("hired on the eve (31st), retired on the 31st") << "30/01/2027" << "31/12/2026" << "31/01/2027" << 30;
+    QTest::newRow("hired on the eve, february common, retired 28th") << "28/02/2027" << "31/01/2027" << "28/02/2027" << 30;
+    // February: a hire on its last day, with or without a retirement that day.
+    QTest::newRow("feb common hired 28th") << "28/02/2027" << "28/02/2027" << "" << 3;
+    QTest::newRow("feb common hired and retired 28th") << "28/02/2027" << "28/02/2027" << "28/02/2027" << 3;
+    QTest::newRow("feb leap hired and retired 29th") << "29/02/2028" << "29/02/2028" << "29/02/2028" << 2;
+    QTest::newRow("feb leap hired 29th, retired in march") << "29/02/2028" << "29/02/2028" << "10/03/2028" << 2;
     // Hired after the period end: no day, never a negative count.
     QTest::newRow("august, hired 1 september") << "30/08/2004" << "01/09/2004" << "" << 0;
     QTest::newRow("april, hired mid may") << "30/04/2004" << "15/05/2004" << "" << 0;

@@ -122,6 +122,18 @@ QStringList filasCuotas(const QString &carpeta)
 // 2027 (whose folder it gives), then December is reopened from January
 // 2027, recording the year's ledger as it finds it. The working month is
 // December 2026.
+// December of `anio` reopened (again): the ledgers recorded as it finds them.
+void registraReapertura(const QString &anio)
+{
+    {
+        db::Transaccion t(CarpetaMes(), {{"anio", anio}});
+        db::Consulta q(CarpetaMes());
+        libro_reabierto::Registra(q, "main", "anio");
+        t.confirma();
+    }
+    db::Consulta(CarpetaMes(), "DETACH DATABASE anio").ejecuta();
+}
+
 QString diciembreReabierto(const QString &anio)
 {
     if (GuardaPrestamo(anio, datosDesde(90000, 3, "11/2026")) != 1)
@@ -134,13 +146,7 @@ QString diciembreReabierto(const QString &anio)
     trabajaEn("12/2026");
     QDir().mkpath(CarpetaMes());
     CreaTablasMensuales(CarpetaMes());
-    {
-        db::Transaccion t(CarpetaMes(), {{"anio", anio}});
-        db::Consulta q(CarpetaMes());
-        libro_reabierto::Registra(q, "main", "anio");
-        t.confirma();
-    }
-    db::Consulta(CarpetaMes(), "DETACH DATABASE anio").ejecuta();
+    registraReapertura(anio);
     return siguiente;
 }
 
@@ -163,9 +169,15 @@ private slots:
     void eliminaPrestamoYCuotas();
     void cambiadoEnElAnoSiguiente_data();
     void cambiadoEnElAnoSiguiente();
+    void cambioAnteriorALaReapertura_data();
+    void cambioAnteriorALaReapertura();
     void cambioDelAnoReabiertoEnCadaAno_data();
     void cambioDelAnoReabiertoEnCadaAno();
+    void primeraCuotaPagadaNoSeMueve_data();
+    void primeraCuotaPagadaNoSeMueve();
     void modificaUnaCuota();
+    void cuotaDeDosVentanas_data();
+    void cuotaDeDosVentanas();
     void cuotaMovidaSoloAMesConPago_data();
     void cuotaMovidaSoloAMesConPago();
     void listaHastaFinDeMesYEleccionesDeImpresion();
@@ -712,6 +724,50 @@ void TestPrestamos::cambiadoEnElAnoSiguiente()
     QVERIFY_THROWS_EXCEPTION(ErrorPrestamo, EliminaPrestamo(anio, "01234567-8", 1));
 }
 
+void TestPrestamos::cambioAnteriorALaReapertura_data()
+{
+    QTest::addColumn<QString>("cambio");   // what January 2027 did before December was reopened again
+    QTest::newRow("cuota pagada") << "paga";
+    QTest::newRow("cambiado") << "cambia";
+    QTest::newRow("eliminado") << "elimina";
+}
+
+// What January 2027 did to its copy before December was reopened is no
+// change made since the reopening: the list names no loan for it (the
+// change itself is still refused, the loan there being another one).
+// Done again after that reopening, it is named.
+void TestPrestamos::cambioAnteriorALaReapertura()
+{
+    QFETCH(QString, cambio);
+    AnoPrueba a;
+    const QString anio = trabajaEn("11/2026");
+    const QString siguiente = diciembreReabierto(anio);
+    trabajaEn("01/2027");
+    if (cambio == "paga") {
+        ejecuta(siguiente, "update detprest set DET_PAGADO = 'SI' where DET_CUOTA = '03/3'");
+    } else if (cambio == "cambia") {
+        DatosPrestamo d = datosDesde(120000, 4, "11/2026");
+        d.numero = 1;
+        QCOMPARE(GuardaPrestamo(siguiente, d), 1);
+    } else {
+        EliminaPrestamo(siguiente, "01234567-8", 1);
+    }
+    trabajaEn("12/2026");
+    registraReapertura(anio);
+    QVERIFY(!PrestamoCambiadoEnOtroAno(anio, "01234567-8", 1).isEmpty());
+    QVERIFY(PrestamosCambiadosEnOtroAno(anio).isEmpty());
+    // After this reopening 2027 changes the loan again: named.
+    if (cambio == "elimina")
+        return;
+    trabajaEn("01/2027");
+    if (cambio == "paga")
+        ejecuta(siguiente, "update detprest set DET_MONTO = 29000 where DET_CUOTA = '03/3'");
+    else
+        ejecuta(siguiente, "update detprest set DET_PAGADO = 'SI' where DET_CUOTA = '03/4'");
+    trabajaEn("12/2026");
+    QCOMPARE(PrestamosCambiadosEnOtroAno(anio).size(), 1);
+}
+
 void TestPrestamos::cambioDelAnoReabiertoEnCadaAno_data()
 {
     QTest::addColumn<QString>("cambio");        // what reopened December does
@@ -802,6 +858,56 @@ void TestPrestamos::cambioDelAnoReabiertoEnCadaAno()
     QVERIFY(PrestamosCambiadosEnOtroAno(anio).isEmpty());
 }
 
+void TestPrestamos::primeraCuotaPagadaNoSeMueve_data()
+{
+    // 30,000 in 3 from February 2004, February's instalment paid by its
+    // closed pay, worked in April; «Modificar» typed with this first month.
+    QTest::addColumn<QString>("primera");
+    QTest::addColumn<QString>("error");
+    // The loan's own first month, the paid instalment's: a new plan from it.
+    QTest::newRow("la misma") << "02/2004" << QString();
+    // Later: the loan would say so while 01/3 stays deducted in February.
+    QTest::newRow("posterior") << "05/2004"
+                               << "La cuota 01/3 ya está pagada en 02/2004: la Primera Cuota no puede pasar a 05/2004. "
+                                  "Deje la Primera Cuota en 02/2004";
+    QTest::newRow("el mes de trabajo") << "04/2004" << "La cuota 01/3 ya está pagada en 02/2004";
+    // A closed month is refused as such.
+    QTest::newRow("un mes cerrado") << "03/2004" << "es de un mes cerrado";
+}
+
+// The loan's first due month is always its first instalment's: a change
+// asking for another one while that instalment stays where a closed pay
+// deducted it is refused in words, nothing saved.
+void TestPrestamos::primeraCuotaPagadaNoSeMueve()
+{
+    QFETCH(QString, primera);
+    QFETCH(QString, error);
+    AnoPrueba a;
+    estado::Periodo = RPeriodo::de(2004, 2);
+    contrataEnElMes();
+    GuardaPrestamo(a.carpeta, datos("01234567-8", 30000, 3, 2));
+    estado::Periodo = RPeriodo::de(2004, 4);
+    ejecuta(a.carpeta, "update detprest set DET_PAGADO = 'SI' where DET_FECHA = '02/2004'");
+    ejecuta(a.carpeta, "update prestamo set PRE_PAGADO = 1, PRE_APAGAR = '03/2004'");
+    const QString antes = LibroPrestamosEntero(a.carpeta);
+    int mes = 0, ano = 0;
+    QVERIFY(LeePeriodoPrestamo(primera, mes, ano));
+    DatosPrestamo d = datos("01234567-8", 30000, 3, mes, ano);
+    d.numero = 1;
+    try {
+        GuardaPrestamo(a.carpeta, d);
+        QVERIFY2(error.isEmpty(), "el cambio debía rechazarse");
+    } catch (const ErrorPrimeraCuota &e) {
+        QVERIFY2(!error.isEmpty(), qPrintable(e.texto));
+        QVERIFY2(e.texto.contains(error), qPrintable(e.texto));
+        QCOMPARE(LibroPrestamosEntero(a.carpeta), antes);
+        return;
+    }
+    const Prestamo p = LeePrestamo(a.carpeta, "01234567-8", 1);
+    const QList<CuotaPrestamo> c = LeeCuotasPrestamo(a.carpeta, "01234567-8", 1);
+    QCOMPARE(p.PRE_DESDE, c.first().DET_FECHA);
+}
+
 void TestPrestamos::modificaUnaCuota()
 {
     AnoPrueba a;
@@ -829,6 +935,72 @@ void TestPrestamos::modificaUnaCuota()
     QCOMPARE(mes, 9);
     QVERIFY(!LeePeriodoPrestamo("13/2004", mes, ano));
     QVERIFY(!LeePeriodoPrestamo("1/2004", mes, ano));
+}
+
+void TestPrestamos::cuotaDeDosVentanas_data()
+{
+    // Window A shows 90,000 in 3 from April 2004 (30,000 each) and opens
+    // 03/3; window B saves first; A then moves 03/3 to 09/2004 with the
+    // 30,000 it shows.
+    QTest::addColumn<QString>("otra");
+    QTest::addColumn<QString>("error");   // empty: A's move is saved
+    QTest::newRow("otro plan") << "cambia 120000 3"
+                               << "modificó este préstamo mientras usted editaba su cuota 03/3: la cuota 03/3 es ahora de "
+                                  "$ 40,000 con período de pago 06/2004 (el préstamo es ahora de $ 120,000 en 3 cuotas)";
+    QTest::newRow("menos cuotas") << "cambia 90000 2" << "la cuota 03/3 ya no existe (el préstamo es ahora de $ 90,000 en 2 cuotas)";
+    QTest::newRow("la misma cuota movida") << "mueve 03/3" << "la cuota 03/3 es ahora de $ 30,000 con período de pago 08/2004";
+    QTest::newRow("eliminado") << "elimina" << "eliminó este préstamo mientras usted editaba su cuota 03/3";
+    // What does not touch the instalment nor its plan leaves A's move free.
+    QTest::newRow("otra cuota movida") << "mueve 02/3" << QString();
+    QTest::newRow("otra glosa") << "glosa" << QString();
+}
+
+// Two windows: a move saved over an instalment another window changed (or
+// over its loan's new plan) would put back an amount of the old plan, and
+// the instalments would no longer add up to the loan. Refused in words,
+// nothing written, as often as it is tried.
+void TestPrestamos::cuotaDeDosVentanas()
+{
+    QFETCH(QString, otra);
+    QFETCH(QString, error);
+    AnoPrueba a;
+    const QString rut = QStringLiteral("01234567-8");
+    GuardaPrestamo(a.carpeta, datos(rut, 90000, 3));
+    // Window A reads the loan and its instalments.
+    const CuotaComoLeida leida{LeePrestamo(a.carpeta, rut, 1), LeeCuotasPrestamo(a.carpeta, rut, 1).at(2)};
+    // Window B saves.
+    DatosPrestamo d = datos(rut, 90000, 3);
+    d.numero = 1;
+    if (otra == "cambia 120000 3") {
+        d.monto = 120000;
+        GuardaPrestamo(a.carpeta, d);
+    } else if (otra == "cambia 90000 2") {
+        d.cuotas = 2;
+        GuardaPrestamo(a.carpeta, d);
+    } else if (otra == "glosa") {
+        d.glosa = QStringLiteral("otra glosa");
+        GuardaPrestamo(a.carpeta, d);
+    } else if (otra == "mueve 03/3") {
+        QVERIFY(ModificaCuotaPrestamo(a.carpeta, rut, 1, "03/3", "08/2004", 30000));
+    } else if (otra == "mueve 02/3") {
+        QVERIFY(ModificaCuotaPrestamo(a.carpeta, rut, 1, "02/3", "07/2004", 30000));
+    } else {
+        EliminaPrestamo(a.carpeta, rut, 1);
+    }
+    const QString antes = LibroPrestamosEntero(a.carpeta);
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            QVERIFY(ModificaCuotaPrestamo(a.carpeta, rut, 1, "03/3", "09/2004", 30000, &leida));
+            QVERIFY2(error.isEmpty(), "la cuota debía rechazarse");
+            QCOMPARE(LeeCuotasPrestamo(a.carpeta, rut, 1).at(2).DET_FECHA, QStringLiteral("09/2004"));
+            return;
+        } catch (const ErrorFilaCambiada &e) {
+            QVERIFY2(!error.isEmpty(), qPrintable(e.texto));
+            QVERIFY2(e.texto.contains(error), qPrintable(e.texto));
+            QVERIFY2(e.texto.contains("No se grabó nada."), qPrintable(e.texto));
+            QCOMPARE(LibroPrestamosEntero(a.carpeta), antes);
+        }
+    }
 }
 
 void TestPrestamos::cuotaMovidaSoloAMesConPago_data()

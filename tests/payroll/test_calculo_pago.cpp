@@ -174,6 +174,14 @@ void TestCalculoPago::haberesImponibles_data()
          {}, 0);
     fila("ingreso el ultimo dia del periodo", [](DatosMes &, Empleado &e, QDate &f) { f = {2004, 4, 15}; e.PER_FECING = {2004, 4, 15}; },
          {L("SUELDO 1 DIAS A $ 10000.00 DIARIOS", 10000)}, 10000);
+    // A hire on the 31st of a 31-day month, the period ending on the 30th:
+    // he worked the month's last day and is paid it, retired that day too.
+    fila("ingreso el 31 de un mes de 31 dias", [](DatosMes &d, Empleado &e, QDate &f) {
+        d.Periodo = RPeriodo::de(2004, 1); f = {2004, 1, 30}; e.PER_FECING = {2004, 1, 31}; },
+         {L("SUELDO 1 DIAS A $ 10000.00 DIARIOS", 10000)}, 10000);
+    fila("ingreso y retiro el 31", [](DatosMes &d, Empleado &e, QDate &f) {
+        d.Periodo = RPeriodo::de(2004, 1); f = {2004, 1, 30}; e.PER_FECING = {2004, 1, 31}; e.PER_FECRET = {2004, 1, 31}; },
+         {L("SUELDO 1 DIAS A $ 10000.00 DIARIOS", 10000)}, 10000);
     fila("texto de gratificacion configurado", [](DatosMes &d, Empleado &e, QDate &) {
         e.PER_GRATIF = 25; d.Configuracion.TextoGratificacionSinTope = QString("GRATIFICACION LEGAL"); },
          {base30, L("GRATIFICACION LEGAL", 75000)}, 375000);

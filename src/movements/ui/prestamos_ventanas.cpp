@@ -332,6 +332,15 @@ void TFormaPrestamos::VerDetalle()
         return;
     Tfrmdetallepretamos detalle(p, this);
     ejecutaModal(detalle);
+    // A move there changes the loan's next instalment: the list shows it
+    // at once, still standing on the same loan.
+    CargaPrestamos();
+    for (int f = 0; f < m_modelo->rowCount(); ++f)
+        if (m_modelo->valor(f, QStringLiteral("PER_NUMRUT")).toString().trimmed() == p.PER_NUMRUT
+            && m_modelo->valor(f, QStringLiteral("PRE_NUMERO")).toInt() == p.PRE_NUMERO) {
+            grilla()->setCurrentIndex(m_modelo->index(f, 0));
+            break;
+        }
 }
 
 void TFormaPrestamos::imprimir()
@@ -741,11 +750,16 @@ Tfrmdetallepretamos::Tfrmdetallepretamos(const Prestamo &prestamo, QWidget *pare
 void Tfrmdetallepretamos::carga()
 {
     QList<CuotaPrestamo> cuotas;
+    // The loan with its instalments, read together: a move saves only while
+    // both are still as shown.
+    m_leido = {};
     try {
+        m_leido = LeePrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO);
         cuotas = LeeCuotasPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
+    m_cuotas = cuotas;
     grddetalle->setRowCount(int(cuotas.size()));
     double pagado = 0;
     double saldo = 0;
@@ -798,12 +812,17 @@ void Tfrmdetallepretamos::grddetalleDblClick()
     const int f = grddetalle->currentRow();
     if (f < 0 || !grddetalle->item(f, 0))
         return;
-    const QString cuota = grddetalle->item(f, 0)->text();
-    TFrmDetPrest dialogo(grddetalle->item(f, 1)->text(), grddetalle->item(f, 2)->data(Qt::UserRole).toLongLong(), this);
+    if (f >= m_cuotas.size())
+        return;
+    const CuotaComoLeida leida{m_leido, m_cuotas.at(f)};
+    const QString cuota = leida.cuota.DET_CUOTA;
+    TFrmDetPrest dialogo(leida.cuota.DET_FECHA, leida.cuota.DET_MONTO, this);
     if (mesCerrado())
         dialogo.soloLectura();
-    dialogo.graba = [this, cuota](const QString &periodo, long long monto) {
-        ModificaCuotaPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO, cuota, periodo, monto);
+    dialogo.graba = [this, cuota, leida](const QString &periodo, long long monto) {
+        if (!ModificaCuotaPrestamo(CarpetaPeriodo(), m_prestamo.PER_NUMRUT, m_prestamo.PRE_NUMERO, cuota, periodo, monto, &leida))
+            throw ErrorPrestamo(QStringLiteral("La cuota %1 ya no existe en este préstamo: no se grabó nada. Cierre esta ventana "
+                                               "y vuelva a abrir el detalle del préstamo para verlo como quedó.").arg(cuota));
     };
     ejecutaModal(dialogo);
     carga();

@@ -126,6 +126,9 @@ protected:
 
 private:
     Prestamo m_prestamo;
+    // The loan and its instalments as the grid shows them.
+    Prestamo m_leido;
+    QList<CuotaPrestamo> m_cuotas;
 };
 
 // "Modifica Cuota Préstamo".

@@ -125,6 +125,8 @@ private slots:
     void sinImpresoraVistaAlFrente_data();
     void sinImpresoraVistaAlFrente();
     void detalleCambiaUnaCuota();
+    void cuotaDeOtroPlan();
+    void listaSigueALaCuotaMovida();
     void cuotaEnMesCerrado_data();
     void cuotaEnMesCerrado();
     void exportaHoja();
@@ -727,6 +729,65 @@ void TestMovimientosVentanas::detalleCambiaUnaCuota()
     detalle.BtnImprimir->click();
     QCOMPARE(e.reportes.size(), 1);
     QCOMPARE(e.reportes.first().second, DestinoReporte::Impresora);
+}
+
+// The instalment window was opened on the plan the detail showed; another
+// window gave the loan a new plan meanwhile (60,000 in 3): the move is
+// refused in words and the dialog does not close as saved; closed, the
+// detail shows the stored plan.
+void TestMovimientosVentanas::cuotaDeOtroPlan()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 30000, 3));
+    Tfrmdetallepretamos detalle(LeePrestamo(e.ano, "01111111-1", 1));
+    DatosPrestamo otro = prestamo("01111111-1", 60000, 3);
+    otro.numero = 1;
+    GuardaPrestamo(e.ano, otro);
+    bool abierto = false;
+    e.alAbrir = [&](QDialog &d) {
+        auto &c = static_cast<TFrmDetPrest &>(d);
+        abierto = true;
+        QCOMPARE(c.EdMonto->text(), QStringLiteral("10.000"));
+        c.EdPeriodo->setText("08/2004");
+        c.BtnAceptar->click();
+        QCOMPARE(c.result(), int(QDialog::Rejected));
+        QCOMPARE(c.EdPeriodo->text(), QStringLiteral("08/2004"));
+    };
+    detalle.grddetalle->setCurrentCell(2, 0);
+    detalle.grddetalleDblClick();
+    QVERIFY(abierto);
+    QVERIFY2(e.entorno.mensajes().ultimo().contains(
+                 "modificó este préstamo mientras usted editaba su cuota 03/3: la cuota 03/3 es ahora de $ 20,000"),
+             qPrintable(e.entorno.mensajes().ultimo()));
+    QCOMPARE(LeeCuotasPrestamo(e.ano, "01111111-1", 1).at(2).DET_FECHA, QStringLiteral("06/2004"));
+    QCOMPARE(detalle.grddetalle->item(2, 2)->text(), QStringLiteral("20000"));
+}
+
+// An instalment moved in «Ver Detalle»: the list behind it shows the
+// loan's new next instalment as soon as the detail closes.
+void TestMovimientosVentanas::listaSigueALaCuotaMovida()
+{
+    EmpresaPrueba e;
+    GuardaPrestamo(e.ano, prestamo("01111111-1", 30000, 3));
+    TFormaPrestamos lista;
+    int columna = -1;
+    for (int c = 0; c < lista.modelo()->columnCount(); ++c)
+        if (lista.modelo()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("Proxima Cuota"))
+            columna = c;
+    QVERIFY(columna >= 0);
+    QCOMPARE(lista.modelo()->index(0, columna).data().toString(), QStringLiteral("04/2004"));
+    e.alAbrir = [&](QDialog &d) {
+        if (auto *v = qobject_cast<Tfrmdetallepretamos *>(&d)) {
+            v->grddetalle->setCurrentCell(0, 0);
+            v->grddetalleDblClick();
+        } else if (auto *c = qobject_cast<TFrmDetPrest *>(&d)) {
+            c->EdPeriodo->setText("09/2004");
+            c->BtnAceptar->click();
+        }
+    };
+    lista.VerDetalle();
+    QCOMPARE(LeePrestamo(e.ano, "01111111-1", 1).PRE_APAGAR, QStringLiteral("05/2004"));
+    QCOMPARE(lista.modelo()->index(0, columna).data().toString(), QStringLiteral("05/2004"));
 }
 
 void TestMovimientosVentanas::cuotaEnMesCerrado_data()
