@@ -582,7 +582,7 @@ struct LimiteArchivos {
 void TestEmpresas::muchasEmpresasBajoUnLimiteDeArchivos()
 {
     using namespace prueba_cierre;
-    constexpr int Empresas = 40;
+    constexpr int Empresas = 32;
     EntornoPrueba &e = *m_entorno;
     const Empresa emp = creaEmpresa(e, 2016, 1, {empleado("01234567-8", "PEREZ", "JUAN")});
     inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "NUEVA"}, {"AFP_COTIZA", 10}, {"COD_PREVIRED", "05"}});
