@@ -1164,7 +1164,7 @@ QList<QPair<QString, QString>> ComunasINP()
         "13017 SAN MIGUEL", "13050 SAN RAMON", "13001 SANTIAGO", "13023 TALAGANTE", "13011 TILTIL", "13044 VITACURA"};
     QList<QPair<QString, QString>> r;
     for (const QString &k : claves)
-        r.append({k, k == QLatin1String("13048 SAN JOAQUIN") ? QStringLiteral(" 13048") : k.left(5)});
+        r.append({k, k.left(5)});
     return r;
 }
 

@@ -709,6 +709,10 @@ inicio::MenusDelMes ActivaEmpresa(const FilaEmpresa &Fila)
     // for: another company's declaration asks for its own.
     if (estado::CodEmpresa != codigo)
         estado::ComunaElegida.clear();
+    // The company left behind keeps no database open: a clerk going through
+    // hundreds of companies in a day would otherwise hold them all.
+    if (EsCodigoEmpresa(estado::CodEmpresa) && estado::CodEmpresa != codigo)
+        db::sueltaConexionesBajo(QDir(carpetaEmpresaDe(estado::CodEmpresa)).absolutePath());
     estado::CodEmpresa = codigo;
     DatosEmpresaActiva &e = estado::Empresa;
     e.RutEmpresa = Fila.NumRut;

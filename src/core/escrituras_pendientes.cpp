@@ -91,10 +91,19 @@ bool claveRepetida(const QByteArray &texto)
 
 QString TextoDemasiadoGrande(qint64 largo, qint64 largoMaximo)
 {
-    const qint64 mb = 1024 * 1024;
-    return QStringLiteral("tiene %1 MB, y este programa no escribe ninguno de más de %2 MB")
-        .arg(largo / mb)
-        .arg(largoMaximo / mb);
+    // In tenths of a MB, and a size past the limit never reads as the limit
+    // itself or less (5,000,000 bytes are 4.8 MB, not "4 MB" against a
+    // limit of 4 MB).
+    const auto mb = [](qint64 decimos) {
+        return decimos % 10 == 0 ? QString::number(decimos / 10)
+                                 : QStringLiteral("%1,%2").arg(decimos / 10).arg(decimos % 10);
+    };
+    const qint64 decimo = 1024 * 1024;
+    qint64 tamano = (largo * 10 + decimo / 2) / decimo;
+    const qint64 limite = largoMaximo * 10 / decimo;
+    if (largo > largoMaximo && tamano <= limite)
+        tamano = limite + 1;
+    return QStringLiteral("tiene %1 MB, y este programa no escribe ninguno de más de %2 MB").arg(mb(tamano), mb(limite));
 }
 
 std::optional<QJsonObject> LeeLista(const QString &ruta, qint64 largoMaximo, QString *porque)

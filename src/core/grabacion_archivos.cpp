@@ -192,6 +192,9 @@ struct Diario {
     // found nor what it wrote (another run changed it since): some of the
     // save's values could not be put there. None: nobody asks.
     QStringList *cambiados = nullptr;
+    // Set by its finisher when the save was undone (its commit did not
+    // happen): the files went back to what they held before it.
+    bool *deshecha = nullptr;
 };
 
 QJsonObject jsonDiario(const Diario &d);
@@ -234,6 +237,11 @@ QString enlaceEnCamino(const QString &ruta, const QString &que)
 // most. Anything past these no run of this program wrote.
 constexpr qint64 LargoMaximoArchivo = 4 * 1024 * 1024;
 constexpr qint64 LargoMaximoDiario = 64 * 1024 * 1024;
+// The most files one save names: the month's parameters (the company's
+// Programa.cfg and Empresa.cfg, the data folder's Programa.cfg, the month's
+// zona.cfg and semana.cfg). A journal naming more was not written by this
+// program, and playing it would take a lock per file it names.
+constexpr int MaximoArchivosDiario = 5;
 
 // Why the bytes a save would leave in a file are none the program writes and
 // reads back as a settings file, in words that follow the file's name;
@@ -320,7 +328,12 @@ std::optional<Diario> leeDiario(const QString &ruta, QString *falla = nullptr)
     d.base = *base;
     if (const QString fuera = baseFuera(d.base); !fuera.isEmpty())
         return noEs(fuera);
-    for (const QJsonValue &v : o.value(QStringLiteral("archivos")).toArray()) {
+    const QJsonArray archivos = o.value(QStringLiteral("archivos")).toArray();
+    if (archivos.size() > MaximoArchivosDiario)
+        return noEs(QStringLiteral("nombra %1 archivos, y una grabación de este programa no escribe más de %2")
+                        .arg(archivos.size())
+                        .arg(MaximoArchivosDiario));
+    for (const QJsonValue &v : archivos) {
         const QJsonObject a = v.toObject();
         const auto r = absoluta(a.value(QStringLiteral("ruta")).toString());
         if (!r)
@@ -417,6 +430,8 @@ bool finalizaDiario(const Diario &d, const UnidadDe &unidadDe, std::optional<db:
         return false;
     if (*confirmada)
         return terminaConfirmada(d, unidadDe, falla);
+    if (d.deshecha)
+        *d.deshecha = true;
     for (const auto &a : d.archivos) {
         if (!QFileInfo(a.ruta).absoluteDir().exists())
             continue;   // its folder went (a company deleted since)
@@ -845,22 +860,29 @@ int CompletaGrabacionesPendientes(QStringList *apartados)
                 continue;
             const db::EsperaBreve breve(200);
             QStringList cambiados;
+            bool deshecha = false;
             Diario diario = *d;
             diario.cambiados = &cambiados;
+            diario.deshecha = &deshecha;
             if (finalizaDiario(diario, [&](const QString &) -> ini::UnidadIni & { return unidad; })) {
                 unidad.confirma();
                 ++hechos;
                 // Finished where it could be: a file another run changed
-                // since keeps that run's values, and the clerk hears of it.
+                // since keeps that run's values, and the clerk hears of it,
+                // and of what was done with the save: kept, or undone.
                 if (!cambiados.isEmpty() && apartados) {
                     QStringList nombres;
                     for (const QString &c : std::as_const(cambiados))
                         nombres << nombreEnDatos(c);
+                    const QString hecho = deshecha
+                        ? QStringLiteral("y se deshizo, porque sus datos no alcanzaron a guardarse: sus archivos volvieron a "
+                                         "lo que tenían antes de ella")
+                        : QStringLiteral("y se completó");
                     *apartados << QStringLiteral("El archivo %1 de la carpeta de datos anotaba una grabación que quedó a "
-                                                 "medias, y se completó; pero %2 ya no tenía lo que anotaba: otra grabación "
+                                                 "medias, %2; pero %3 ya no tenía lo que anotaba: otra grabación "
                                                  "lo cambió después, y donde lo cambió quedó como ella lo dejó. Revise que "
                                                  "tenga lo que corresponde.")
-                                      .arg(QFileInfo(ruta).fileName(), nombres.join(QStringLiteral(", ")));
+                                      .arg(QFileInfo(ruta).fileName(), hecho, nombres.join(QStringLiteral(", ")));
                 }
             }
         } catch (const db::ErrorBaseDatos &) {

@@ -184,7 +184,7 @@ struct UsosInstitucion {
     QStringList guardados;
 };
 
-UsosInstitucion usosDeInstitucion(const QString &columna, const QString &codigo)
+UsosInstitucion usosDeInstitucion(const QString &columna, const QString &institucion, const QString &codigo)
 {
     static const QRegularExpression reEmpresa(QStringLiteral("^Empresa(\\d{3})$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression rePeriodo(QStringLiteral("^Periodo(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
@@ -275,8 +275,15 @@ UsosInstitucion usosDeInstitucion(const QString &columna, const QString &codigo)
             }
             if (!nombres.isEmpty())
                 delMes.append({m.empresa, nombres});
-        } catch (const db::ErrorBaseDatos &) {
-            // A month that cannot be read is named by the start on its own.
+        } catch (const db::ErrorBaseDatos &e) {
+            // A month that cannot be read may name the fund: the deletion
+            // stops there, naming the month, rather than count it unused.
+            throw db::ErrorBaseDatos(QStringLiteral("No se puede eliminar %1 %2: no se pudieron leer los trabajadores de %3 para saber "
+                                                    "si alguno la tiene. No se eliminó nada; intente de nuevo cuando ese mes se "
+                                                    "pueda leer.\r")
+                                             .arg(institucion, codigo.trimmed(), db::describeCarpeta(m.carpeta))
+                                         + e.texto,
+                                     e.detalle, e.causa);
         }
     }
     UsosInstitucion r;
@@ -299,7 +306,7 @@ UsosInstitucion usosDeInstitucion(const QString &columna, const QString &codigo)
 // `institucion` is "la A.F.P." or "la Isapre".
 void exigeSinUsos(const QString &columna, const QString &institucion, const QString &codigo)
 {
-    const UsosInstitucion usos = usosDeInstitucion(columna, codigo);
+    const UsosInstitucion usos = usosDeInstitucion(columna, institucion, codigo);
     if (usos.delMes.isEmpty() && usos.guardados.isEmpty())
         return;
     const auto quienes = [](const QStringList &l, const QString &uno, const QString &varios) {

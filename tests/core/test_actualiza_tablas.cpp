@@ -10,6 +10,7 @@
 #include "core/usuarios.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
+#include "platform/os/escritura_archivo.h"
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
@@ -473,7 +474,29 @@ void TestActualizaTablas::listasPreviRed()
     QCOMPARE(cajas[2], qMakePair(QString("05 CAPREBECH"), QString("5")));
     const auto comunas = ComunasINP();
     for (const auto &c : comunas)
-        QCOMPARE(c.second, c.first == "13048 SAN JOAQUIN" ? QString(" 13048") : c.first.left(5));
+        QCOMPARE(c.second, c.first.left(5));
+
+    // The update writes PreviRed.cfg more than once: what a stop between
+    // two of its writes leaves in it is what a whole update leaves, each
+    // value without a space before it.
+    const QString d = m_e->carpeta();
+    arbolAntiguo(d);
+    QStringList vistos;
+    archivo::PruebaEscritura = [&](const QString &, qint64, qint64) {
+        QFile f(d + "PreviRed.cfg");
+        if (f.open(QIODevice::ReadOnly))
+            vistos << QString::fromUtf8(f.readAll());
+        return true;
+    };
+    const bool actualizo = ActualizaTablas();
+    archivo::PruebaEscritura = {};
+    QVERIFY(actualizo);
+    QFile f(d + "PreviRed.cfg");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    vistos << QString::fromUtf8(f.readAll());
+    QVERIFY(vistos.last().contains("13048 SAN JOAQUIN=13048\r\n"));
+    for (const QString &v : std::as_const(vistos))
+        QVERIFY2(!v.contains("= "), qPrintable(v));
 }
 
 

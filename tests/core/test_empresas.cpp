@@ -1,6 +1,10 @@
+#include "closing/empresa_cierre.h"
+#include "closing/respaldo_empresa.h"
+#include "core/actualiza_tablas.h"
 #include "core/carpetas.h"
 #include "core/empresas.h"
 #include "core/estado.h"
+#include "masterdata/afp_isapre.h"
 #include "core/schema.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
@@ -8,6 +12,7 @@
 #include "support/entorno_prueba.h"
 
 #include <QtTest>
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(FilaEmpresa)
 
@@ -93,6 +98,7 @@ private slots:
     void eliminaCanceladaNoBorra();
     void empresaEnUso_data();
     void empresaEnUso();
+    void muchasEmpresasBajoUnLimiteDeArchivos();
 
 private:
     std::unique_ptr<EntornoPrueba> m_entorno;
@@ -526,6 +532,132 @@ void TestEmpresas::empresaEnUso()
     // Asking registers this workstation in the active company.
     QCOMPARE(reg.leeTexto(propio, "Empresa"), activa + "-PROPIA");
     QVERIFY(RegistraUsuarioEmpresa().contains(propio));
+}
+
+namespace {
+
+// The files this process has open now.
+int archivosAbiertos()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+void copiaCarpeta(const QString &desde, const QString &hasta)
+{
+    QDir().mkpath(hasta);
+    QDirIterator it(desde, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString destino = hasta + QLatin1Char('/') + QDir(desde).relativeFilePath(info.filePath());
+        if (info.isDir())
+            QDir().mkpath(destino);
+        else if (!QFile::copy(info.filePath(), destino))
+            qFatal("no se pudo copiar %s", qPrintable(info.filePath()));
+    }
+}
+
+// The open-file limit of the process lowered for a scope, put back on
+// every exit.
+struct LimiteArchivos {
+    rlimit antes {};
+    explicit LimiteArchivos(rlim_t n)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &antes);
+        rlimit bajo = antes;
+        bajo.rlim_cur = std::min(n, antes.rlim_cur);
+        ::setrlimit(RLIMIT_NOFILE, &bajo);
+    }
+    ~LimiteArchivos() { ::setrlimit(RLIMIT_NOFILE, &antes); }
+};
+
+} // namespace
+
+// A data folder of many companies, each of three years, worked under an
+// open-file limit far below the databases it holds: the start's check of
+// the whole tree, the activation of every company in turn, the backup of
+// every company and the deletion of a fund (which reads every stored month)
+// each finish, holding no more databases open than the bound. A month the
+// deletion cannot read stops it, naming the month: the fund may be named
+// there.
+void TestEmpresas::muchasEmpresasBajoUnLimiteDeArchivos()
+{
+    using namespace prueba_cierre;
+    constexpr int Empresas = 32;
+    EntornoPrueba &e = *m_entorno;
+    const Empresa emp = creaEmpresa(e, 2016, 1, {empleado("01234567-8", "PEREZ", "JUAN")});
+    inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "NUEVA"}, {"AFP_COTIZA", 10}, {"COD_PREVIRED", "05"}});
+    inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "03"}, {"AFP_NOMBRE", "OTRA"}, {"AFP_COTIZA", 10}, {"COD_PREVIRED", "06"}});
+    insertaCodigo("001", "EMPRESA 001");
+    db::cierraConexiones();
+    // Two earlier years, each with January and December: nine databases a
+    // company.
+    for (int ano : {2014, 2015}) {
+        const QString anio = emp.carpeta + QStringLiteral("/Periodo%1").arg(ano);
+        copiaCarpeta(emp.anio, anio);
+        copiaCarpeta(emp.mes, anio + "/Mes12");
+    }
+    for (int i = 2; i <= Empresas; ++i) {
+        const QString codigo = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        copiaCarpeta(emp.carpeta, e.carpeta() + "Empresa" + codigo);
+        insertaCodigo(codigo, "EMPRESA " + codigo);
+    }
+    db::cierraConexiones();
+    const QString respaldos = e.subcarpeta("Respaldos");
+    constexpr rlim_t Limite = 256;
+    const LimiteArchivos limite(Limite);
+    const auto acotado = [&](const char *que) {
+        const QByteArray d = QByteArray(que) + ": " + QByteArray::number(db::conexionesAbiertas()) + " bases, "
+                           + QByteArray::number(archivosAbiertos()) + " archivos";
+        QVERIFY2(db::conexionesAbiertas() <= db::limiteConexiones(), d.constData());
+        QVERIFY2(archivosAbiertos() < int(Limite) / 2, d.constData());
+    };
+
+    // The start's check of the whole tree, after a table update.
+    actualiza::MarcaArbolPorRevisar();
+    actualiza::ActualizaTablas();
+    QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
+    QCOMPARE(actualiza::VersionArbol(), actualiza::VersionEsquema);
+    acotado("revisión del árbol");
+
+    // Every company activated in turn.
+    for (int i = 1; i <= Empresas; ++i) {
+        FilaEmpresa f;
+        f.Codigo = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        f.Nombre = "EMPRESA " + f.Codigo;
+        ActivaEmpresa(f);
+        QCOMPARE(estado::CodEmpresa, f.Codigo);
+        acotado("activación");
+    }
+
+    // The backup of every company, as «Respaldo General» takes them.
+    for (int i = 1; i <= Empresas; ++i) {
+        const QString codigo = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        const respaldo::ResultadoRun r = respaldo::RespaldaEmpresa(codigo, respaldos + "/RE_" + codigo + ".BCK", "T",
+                                                                   respaldo::NivelCompresion::clFastest, 0, {});
+        QVERIFY2(r.ok(), qPrintable(codigo + ": " + QString::fromStdString(r.motivo)));
+    }
+    acotado("respaldo general");
+
+    // A fund no worker names goes, every stored month read.
+    EliminaAfp("02");
+    QVERIFY(!valor(e.carpeta(), "select count(*) from afp where AFP_CODIGO = '02'").toInt());
+    acotado("eliminación de una A.F.P.");
+
+    // A month that cannot be read may name the fund: it stays, and the
+    // month is named.
+    const QString danado = e.carpeta() + "Empresa007/Periodo2015/Mes12";
+    db::cierraConexiones();
+    escribe(db::archivoBase(danado), QByteArray(4096, 'x'));
+    try {
+        EliminaAfp("03");
+        QFAIL("a fund was deleted without reading every month");
+    } catch (const db::ErrorBaseDatos &x) {
+        QVERIFY2(x.texto.startsWith("No se puede eliminar la A.F.P. 03: no se pudieron leer los trabajadores de "
+                                    + db::describeCarpeta(danado)),
+                 qPrintable(x.texto));
+    }
+    QCOMPARE(valor(e.carpeta(), "select count(*) from afp where AFP_CODIGO = '03'").toInt(), 1);
+    acotado("eliminación rechazada");
 }
 
 QTEST_MAIN(TestEmpresas)

@@ -44,6 +44,9 @@ private slots:
     void registroDeSesiones();
     void diarioAjenoNoSeJuega_data();
     void diarioAjenoNoSeJuega();
+    void diarioConDemasiadosArchivosSeAparta_data();
+    void diarioConDemasiadosArchivosSeAparta();
+    void diarioSobreArchivoCambiadoSeNombra_data();
     void diarioSobreArchivoCambiadoSeNombra();
 };
 
@@ -502,6 +505,12 @@ void TestInicio::diarioAjenoNoSeJuega_data()
         << "[Periodo]\r\nAnual=" + QByteArray(5 * 1024 * 1024, '9') + "\r\n" << qint64(0)
         << "escribiría en el archivo Programa.cfg un contenido que tiene 5 MB, y este programa no escribe ninguno de "
            "más de 4 MB";
+    // Its size said so that it reads as more than the limit.
+    QTest::newRow("una línea de 5.000.000 de bytes")
+        << "Empresa001" << "Programa.cfg" << true << true << QStringList()
+        << "[Periodo]\r\nAnual=" + QByteArray(5000000, '9') + "\r\n" << qint64(0)
+        << "escribiría en el archivo Programa.cfg un contenido que tiene 4,8 MB, y este programa no escribe ninguno de "
+           "más de 4 MB";
     QTest::newRow("bytes que no son texto")
         << "Empresa001" << "Programa.cfg" << true << true << QStringList()
         << QByteArray("SQLite format 3\0\x10\0\x01\x01\0@  \0\0\0\x02[Empresa]\r\n", 40) << qint64(0)
@@ -637,32 +646,95 @@ void TestInicio::diarioAjenoNoSeJuega()
     }
 }
 
-// A journal of a save cut before its commit, over a settings file another
-// run changed since (its year no longer what the save wrote): the start
-// puts back what still holds the save's value (the month it added goes),
-// keeps the other run's year, and names the file, rather than finishing in
-// silence.
-void TestInicio::diarioSobreArchivoCambiadoSeNombra()
+// A journal naming more files than any save of the program writes (five,
+// the month's parameters) is set aside and named before any of them is
+// locked or made: played, it would take a lock per file it names.
+void TestInicio::diarioConDemasiadosArchivosSeAparta_data()
 {
+    QTest::addColumn<int>("archivos");
+    QTest::newRow("seis") << 6;
+    QTest::newRow("veinte mil") << 20000;
+}
+
+void TestInicio::diarioConDemasiadosArchivosSeAparta()
+{
+    QFETCH(int, archivos);
     EntornoPrueba e;
     const QDir datos(e.carpeta());
     QVERIFY(datos.mkpath("Empresa001"));
     db::creaTabla(datos.filePath("Empresa001"), "personal", {{"PER_NUMRUT", "Char(10)"}});
     db::cierraConexiones();
-    const QString cfg = datos.filePath("Empresa001/Empresa.cfg");
+    QJsonArray lista;
+    for (int i = 0; i < archivos; ++i)
+        lista.append(QJsonObject{{"ruta", QStringLiteral("Empresa001/f%1.cfg").arg(i)},
+                                 {"despues", QString::fromLatin1(QByteArray("[Periodo]\r\nAnual=2026\r\n").toBase64())}});
+    {
+        QFile f(datos.filePath("Grabacion-muchos.pendiente"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{"base", "Empresa001"}, {"marca", "muchos"}, {"archivos", lista}}).toJson());
+    }
+    const QStringList antes = QDir(datos.filePath("Empresa001")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QStringList dichos;
+    QCOMPARE(CompletaGrabacionesPendientes(&dichos), 0);
+    QCOMPARE(QDir(datos.filePath("Empresa001")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+    QVERIFY2(dichos.size() == 1 && dichos.first().contains("Grabacion-muchos.pendiente")
+                 && dichos.first().contains(QStringLiteral("nombra %1 archivos, y una grabación de este programa no escribe más de 5")
+                                                .arg(archivos))
+                 && dichos.first().contains("apartado, sin borrarse"),
+             qPrintable(dichos.join(" // ")));
+    QVERIFY(!datos.exists("Grabacion-muchos.pendiente"));
+    QCOMPARE(datos.entryList({"Grabacion-muchos.apartado-*"}, QDir::Files).size(), 1);
+}
+
+// A journal of a cut save over a settings file another run changed since:
+// the start finishes it where it can and names the file, saying what it did
+// with the save. Cut before its commit (no mark, not confirmed) it is undone:
+// what still holds the save's value goes back (the month it added goes),
+// the other run's year stays. Confirmed, it is completed: the data folder's
+// shared Programa.cfg gets the month the save wrote, and keeps the other
+// run's year.
+void TestInicio::diarioSobreArchivoCambiadoSeNombra_data()
+{
+    QTest::addColumn<bool>("confirmada");
+    QTest::addColumn<QString>("ruta");
+    QTest::addColumn<QString>("hecho");
+    QTest::addColumn<QString>("otro");
+    QTest::newRow("deshecha") << false << "Empresa001/Empresa.cfg"
+                              << "y se deshizo, porque sus datos no alcanzaron a guardarse" << "se completó";
+    QTest::newRow("completada") << true << "Programa.cfg" << "y se completó" << "se deshizo";
+}
+
+void TestInicio::diarioSobreArchivoCambiadoSeNombra()
+{
+    QFETCH(bool, confirmada);
+    QFETCH(QString, ruta);
+    QFETCH(QString, hecho);
+    QFETCH(QString, otro);
+    EntornoPrueba e;
+    const QDir datos(e.carpeta());
+    QVERIFY(datos.mkpath("Empresa001"));
+    db::creaTabla(datos.filePath("Empresa001"), "personal", {{"PER_NUMRUT", "Char(10)"}});
+    db::cierraConexiones();
+    const QString cfg = datos.filePath(ruta);
     {
         QFile f(cfg);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Periodo]\r\nAnual=2027\r\nMensual=07\r\n");
     }
-    const QJsonObject archivo{{"ruta", "Empresa001/Empresa.cfg"},
-                              {"antes", QString::fromLatin1(QByteArray("[Periodo]\r\nAnual=2025\r\n").toBase64())},
-                              {"despues", QString::fromLatin1(QByteArray("[Periodo]\r\nAnual=2026\r\nMensual=07\r\n").toBase64())}};
+    QJsonObject archivo{{"ruta", ruta},
+                        {"antes", QString::fromLatin1(QByteArray("[Periodo]\r\nAnual=2025\r\n").toBase64())},
+                        {"despues", QString::fromLatin1(QByteArray("[Periodo]\r\nAnual=2026\r\nMensual=07\r\n").toBase64())}};
+    QJsonObject diario{{"base", "Empresa001"}, {"marca", "cortada"}};
+    if (confirmada) {
+        archivo.insert("compartido", true);
+        diario.insert("confirmada", true);
+    }
+    diario.insert("archivos", QJsonArray{archivo});
     {
         QFile f(datos.filePath("Grabacion-cortada.pendiente"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(QJsonObject{{"base", "Empresa001"}, {"marca", "cortada"}, {"archivos", QJsonArray{archivo}}})
-                    .toJson());
+        f.write(QJsonDocument(diario).toJson());
     }
 
     QStringList dichos;
@@ -670,9 +742,11 @@ void TestInicio::diarioSobreArchivoCambiadoSeNombra()
     QVERIFY(!datos.exists("Grabacion-cortada.pendiente"));
     QFile f(cfg);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("[Periodo]\r\nAnual=2027\r\n\r\n"));
+    QCOMPARE(f.readAll(), confirmada ? QByteArray("[Periodo]\r\nAnual=2027\r\nMensual=07\r\n")
+                                     : QByteArray("[Periodo]\r\nAnual=2027\r\n\r\n"));
     QVERIFY2(dichos.size() == 1 && dichos.first().contains("Grabacion-cortada.pendiente")
-                 && dichos.first().contains("Empresa001/Empresa.cfg ya no tenía lo que anotaba"),
+                 && dichos.first().contains(hecho) && !dichos.first().contains(otro)
+                 && dichos.first().contains(QDir::toNativeSeparators(ruta) + " ya no tenía lo que anotaba"),
              qPrintable(dichos.join(" // ")));
 }
 

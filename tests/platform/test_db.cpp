@@ -4,7 +4,10 @@
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace db;
 
@@ -24,6 +27,9 @@ private slots:
     void ordenEspanolEnSql();
     void fallasDelMotorEnPalabras_data();
     void fallasDelMotorEnPalabras();
+    void conexionesAbiertasAcotadas();
+    void conexionCerradaSigueAtadaASuArchivo();
+    void sinArchivosLibresEnPalabras();
 };
 
 void TestDb::consultaConParametrosYCampos()
@@ -274,6 +280,144 @@ void TestDb::ordenEspanolEnSql()
     for (q.abre(); !q.eof(); q.siguiente())
         orden << q.texto("n");
     QCOMPARE(orden, QStringList({"Álvarez", "bravo", "Nuñez", "Ñuñez", "Olivares", "Zúñiga"}));
+}
+
+namespace {
+
+// The files this process has open now.
+int archivosAbiertos()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+// A run that goes through many folders keeps at most the bound open, the
+// least recently used closed first; a query reading, a statement prepared
+// and a transaction keep theirs open however long ago they were taken.
+void TestDb::conexionesAbiertasAcotadas()
+{
+    EntornoPrueba e;
+    cierraConexiones();
+    const int limite = limiteConexiones();
+    QVERIFY(limite >= 8 && limite <= 64);
+    const auto carpeta = [&](int i) { return e.subcarpeta(QStringLiteral("c%1").arg(i)); };
+    for (int i = 0; i < 4; ++i) {
+        creaTabla(carpeta(i), "t", {{"n", "Integer"}});
+        Consulta(carpeta(i), "insert into t values (1)").ejecuta();
+        Consulta(carpeta(i), "insert into t values (2)").ejecuta();
+    }
+    const int antes = archivosAbiertos();
+    Consulta leyendo(carpeta(0), "select n from t order by n");
+    leyendo.abre();
+    Sentencia preparada(carpeta(1), "select count(*) from t");
+    Transaccion t(carpeta(2));
+    Consulta(carpeta(2), "insert into t values (3)").ejecuta();
+    Consulta tomada(carpeta(3));   // taken, not yet run
+    for (int i = 4; i < 4 + 3 * limite; ++i) {
+        creaTabla(carpeta(i), "t", {{"n", "Integer"}});
+        QVERIFY2(conexionesAbiertas() <= limite, qPrintable(QString::number(conexionesAbiertas())));
+    }
+    QVERIFY(archivosAbiertos() - antes <= limite + 4);
+    QCOMPARE(leyendo.texto("n"), QString("1"));
+    leyendo.siguiente();
+    QCOMPARE(leyendo.texto("n"), QString("2"));
+    QVERIFY(preparada.siguiente());
+    QCOMPARE(preparada.valor(0).toLongLong(), 2LL);
+    t.confirma();
+    tomada.sql("select count(*) as n from t");
+    tomada.abre();
+    QCOMPARE(tomada.texto("n"), QString("2"));
+    Consulta c2(carpeta(2), "select count(*) as n from t");
+    c2.abre();
+    QCOMPARE(c2.texto("n"), QString("3"));
+    // A folder whose connection was closed opens again, its data there.
+    Consulta c5(carpeta(5), "select count(*) as n from t");
+    c5.abre();
+    QCOMPARE(c5.texto("n"), QString("0"));
+    // What nothing uses of a folder and those below it goes at once.
+    sueltaConexionesBajo(e.carpeta());
+    QVERIFY(conexionesAbiertas() <= 5);
+    cierraConexiones();
+}
+
+// A connection closed to keep the bound is held to its file as an open one
+// is: a file replaced under it meanwhile (another workstation restored or
+// deleted the company) is refused in the words of a replaced one, until
+// the folder's connections are closed on purpose (the company selected
+// again).
+void TestDb::conexionCerradaSigueAtadaASuArchivo()
+{
+    EntornoPrueba e;
+    cierraConexiones();
+    const QString a = e.subcarpeta("a");
+    const QString otra = e.subcarpeta("otra");
+    creaTabla(a, "t", {{"n", "Integer"}});
+    creaTabla(otra, "t", {{"n", "Integer"}});
+    Consulta(otra, "insert into t values (7)").ejecuta();
+    sueltaConexionesBajo(e.carpeta());
+    QCOMPARE(conexionesAbiertas(), 0);
+    // Opened again while its file is the same: no refusal.
+    Consulta(a, "select count(*) from t").abre();
+    sueltaConexionesBajo(a);
+    QVERIFY(QFile::remove(archivoBase(a)));
+    QVERIFY(QFile::copy(archivoBase(otra), archivoBase(a)));
+    try {
+        Consulta(a, "select count(*) from t").abre();
+        QFAIL("the replaced file was read");
+    } catch (const ErrorBaseDatos &x) {
+        QCOMPARE(x.causa, ErrorBaseDatos::Causa::Reemplazada);
+        QVERIFY2(x.texto.contains("otro equipo puede haber restaurado o eliminado la empresa"), qPrintable(x.texto));
+    }
+    QVERIFY(baseReemplazada(a));
+    // Gone altogether: not "no table", the same refusal.
+    QVERIFY(QFile::rename(archivoBase(a), archivoBase(a) + ".aparte"));
+    QVERIFY_THROWS_EXCEPTION(ErrorBaseDatos, (void)existeTabla(a, "t"));
+    QVERIFY(QFile::rename(archivoBase(a) + ".aparte", archivoBase(a)));
+    cierraConexionesBajo(a);
+    Consulta q(a, "select n from t");
+    q.abre();
+    QCOMPARE(q.texto("n"), QString("7"));
+    cierraConexiones();
+}
+
+// A database that cannot be opened because the run has as many files open
+// as the system gives it is named so, not as a missing folder or a full disk.
+void TestDb::sinArchivosLibresEnPalabras()
+{
+    EntornoPrueba e;
+    cierraConexiones();
+    const QString c = e.subcarpeta("llena");
+    creaTabla(c, "t", {{"n", "Integer"}});
+    const QString nueva = e.subcarpeta("nueva");
+    cierraConexiones();
+    rlimit antes {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &antes), 0);
+    rlimit bajo = antes;
+    bajo.rlim_cur = std::min<rlim_t>(antes.rlim_cur, rlim_t(archivosAbiertos() + 64));
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &bajo), 0);
+    std::vector<int> ocupados;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        ocupados.push_back(fd);
+    QVERIFY(sinArchivosLibres());
+    QStringList textos;
+    for (const QString &carpeta : {c, nueva}) {
+        try {
+            Consulta(carpeta, "select count(*) from sqlite_master").abre();
+            textos << QStringLiteral("abrió");
+        } catch (const ErrorBaseDatos &x) {
+            textos << x.texto + (x.causa == ErrorBaseDatos::Causa::DemasiadosArchivos ? QString() : QStringLiteral(" (otra causa)"));
+        }
+    }
+    for (int fd : ocupados)
+        ::close(fd);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &antes), 0);
+    QVERIFY(!sinArchivosLibres());
+    for (const QString &t : std::as_const(textos))
+        QVERIFY2(t.startsWith("No se pueden abrir los datos de ")
+                     && t.endsWith(": hay demasiados archivos abiertos en el equipo. Cierre otros programas e intente de nuevo."),
+                 qPrintable(t));
+    cierraConexiones();
 }
 
 QTEST_GUILESS_MAIN(TestDb)

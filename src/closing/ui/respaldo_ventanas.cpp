@@ -409,8 +409,9 @@ void TFrmBackUpGeneral::BtnIniciarClick()
             continue;
         }
         if (r.rechazado) {
+            // One line a company: the reason's own line breaks become spaces.
             rechazadas += QStringLiteral("\rCódigo \"") + e.codigo + QStringLiteral("\" (") + e.nombre + QStringLiteral("): ")
-                + QString::fromStdString(r.motivo);
+                + QString::fromStdString(r.motivo).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified();
             continue;
         }
         Progreso->setValue(0);

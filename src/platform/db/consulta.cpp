@@ -17,6 +17,10 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -27,7 +31,26 @@ constexpr double LimiteEntero = 9223372036854775808.0;
 
 QString g_nombreSesion;
 QMutex g_mutex;
-QStringList g_conexiones;
+
+// The connections open, by name: the folder each reads and when it was last
+// taken (a count that grows with every use), for the bound on open files.
+struct Abierta {
+    QString carpeta;
+    quint64 ultimoUso = 0;
+};
+QHash<QString, Abierta> g_conexiones;
+quint64 g_reloj = 0;
+// The uses held now (UsoConexion), by connection name.
+QHash<QString, int> g_usos;
+// The file each connection closed to keep the bound had: opened again, the
+// file at its path must still be that one. `valida` false: it was already
+// replaced when closed.
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    bool valida = false;
+};
+QHash<QString, Identidad> g_soltadas;
 
 // How long a statement waits for another workstation's lock.
 constexpr int EsperaNormalMs = 8000;
@@ -43,6 +66,11 @@ QString nombreConexion(const QString &carpeta)
 {
     return g_nombreSesion + QLatin1Char('|') + carpetaCanonica(carpeta) + QLatin1Char('|')
          + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+QString sufijoHilo()
+{
+    return QLatin1Char('|') + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
 int comparaColacion(void *, int n1, const void *d1, int n2, const void *d2)
@@ -77,6 +105,7 @@ ErrorBaseDatos::Causa causaDe(int codigo)
 }
 
 QString mensajeReemplazada(const QString &carpeta);
+QString mensajeSinArchivos(const QString &carpeta);
 
 ErrorBaseDatos errorDe(const QString &carpeta, const QString &que, const QSqlError &e, const QString &sql = {})
 {
@@ -91,6 +120,8 @@ ErrorBaseDatos errorDe(const QString &carpeta, const QString &que, const QSqlErr
     // were replaced under this run.
     if (mensaje == mensajeReemplazada(carpeta))
         return ErrorBaseDatos(mensaje, detalle, ErrorBaseDatos::Causa::Reemplazada);
+    if (mensaje == mensajeSinArchivos(carpeta))
+        return ErrorBaseDatos(mensaje, detalle, ErrorBaseDatos::Causa::DemasiadosArchivos);
     return ErrorBaseDatos(mensaje, detalle, causaDe(ok ? codigo : SQLITE_ERROR));
 }
 
@@ -153,6 +184,24 @@ QString mensajeReemplazada(const QString &carpeta)
          + QStringLiteral(": otro equipo puede haber restaurado o eliminado la empresa. Vuelva a seleccionar la empresa.");
 }
 
+QString mensajeSinArchivos(const QString &carpeta)
+{
+    return QStringLiteral("No se pueden abrir los datos de ") + describeCarpeta(carpeta)
+         + QStringLiteral(": hay demasiados archivos abiertos en el equipo. Cierre otros programas e intente de nuevo.");
+}
+
+// Whether the file at `archivo` is no longer the one a connection closed to
+// keep the bound had (or it was replaced already then).
+bool otroArchivo(const Identidad &antes, const QString &archivo)
+{
+    if (!antes.valida)
+        return true;
+    struct stat st {};
+    if (::stat(QFile::encodeName(archivo).constData(), &st) != 0)
+        return true;
+    return st.st_dev != antes.dispositivo || st.st_ino != antes.nodo;
+}
+
 } // namespace
 
 ErrorBaseDatos errorReemplazada(const QString &carpeta)
@@ -167,6 +216,12 @@ bool baseReemplazada(const QString &carpeta)
     if (carpeta.isEmpty())
         return false;
     const QString nombre = nombreConexion(carpeta);
+    {
+        QMutexLocker l(&g_mutex);
+        const auto soltada = g_soltadas.constFind(nombre);
+        if (soltada != g_soltadas.cend())
+            return otroArchivo(*soltada, archivoBase(carpeta));
+    }
     if (!QSqlDatabase::contains(nombre))
         return false;
     sqlite3 *s = manejador(QSqlDatabase::database(nombre, false));
@@ -182,6 +237,8 @@ QString mensajeFalla(int codigo, const QString &carpeta, const QString &que, con
     case SQLITE_CANTOPEN:
         if (baseReemplazada(carpeta))
             return mensajeReemplazada(carpeta);
+        if ((codigo & 0xff) != SQLITE_READONLY && sinArchivosLibres())
+            return mensajeSinArchivos(carpeta);
         break;
     default:
         break;
@@ -235,6 +292,168 @@ QString archivoBase(const QString &carpeta)
     return QDir(carpeta).filePath(QString::fromLatin1(NombreArchivoBase));
 }
 
+bool sinArchivosLibres()
+{
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE;
+}
+
+int limiteConexiones()
+{
+    // An eighth of the files the system gives the run, between 8 and 64:
+    // the windows, fonts, printers and the ini files want the rest, and 64
+    // is more than any one piece of work reads at once (a year's months, the
+    // company and the data folder).
+    rlimit lim {};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return 64;
+    return int(std::clamp<rlim_t>(lim.rlim_cur / 8, 8, 64));
+}
+
+UsoConexion::UsoConexion(const QString &nombre) : m_nombre(nombre)
+{
+    if (m_nombre.isEmpty())
+        return;
+    QMutexLocker l(&g_mutex);
+    ++g_usos[m_nombre];
+}
+
+UsoConexion::~UsoConexion()
+{
+    if (m_nombre.isEmpty())
+        return;
+    QMutexLocker l(&g_mutex);
+    const auto it = g_usos.find(m_nombre);
+    if (it != g_usos.end() && --*it <= 0)
+        g_usos.erase(it);
+}
+
+UsoConexion::UsoConexion(const UsoConexion &o) : UsoConexion(o.m_nombre) {}
+
+UsoConexion &UsoConexion::operator=(const UsoConexion &o)
+{
+    if (this != &o) {
+        UsoConexion copia(o);
+        std::swap(m_nombre, copia.m_nombre);
+    }
+    return *this;
+}
+
+UsoConexion::UsoConexion(UsoConexion &&o) noexcept : m_nombre(std::move(o.m_nombre)) { o.m_nombre.clear(); }
+
+UsoConexion &UsoConexion::operator=(UsoConexion &&o) noexcept
+{
+    if (this != &o) {
+        UsoConexion viejo(std::move(*this));
+        m_nombre = std::move(o.m_nombre);
+        o.m_nombre.clear();
+    }
+    return *this;
+}
+
+namespace {
+
+// Whether nothing uses connection `nombre` of this thread now: no use held,
+// no statement prepared on it (a query, a Sentencia, the driver's own) and
+// no transaction open.
+bool ociosa(const QString &nombre)
+{
+    {
+        QMutexLocker l(&g_mutex);
+        if (g_usos.value(nombre) > 0)
+            return false;
+    }
+    const QSqlDatabase b = QSqlDatabase::database(nombre, false);
+    sqlite3 *h = manejador(b);
+    if (!h)
+        return true;
+    return sqlite3_get_autocommit(h) != 0 && sqlite3_next_stmt(h, nullptr) == nullptr;
+}
+
+void cierraUna(const QString &nombre)
+{
+    {
+        QSqlDatabase b = QSqlDatabase::database(nombre, false);
+        if (b.isValid()) {
+            Sentencia::finalizaEn(manejador(b));
+            b.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nombre);
+}
+
+// Closes an idle connection of this thread, keeping what file it had.
+void sueltaUna(const QString &nombre, const QString &carpeta)
+{
+    Identidad id;
+    {
+        const QSqlDatabase b = QSqlDatabase::database(nombre, false);
+        sqlite3 *h = manejador(b);
+        struct stat st {};
+        if ((!h || !archivoReemplazado(h)) && ::stat(QFile::encodeName(archivoBase(carpeta)).constData(), &st) == 0) {
+            id.dispositivo = st.st_dev;
+            id.nodo = st.st_ino;
+            id.valida = true;
+        }
+    }
+    {
+        QMutexLocker l(&g_mutex);
+        g_conexiones.remove(nombre);
+        g_soltadas.insert(nombre, id);
+    }
+    cierraUna(nombre);
+}
+
+// The connections of this thread, least recently used first.
+QList<QPair<QString, QString>> delHilo(const std::function<bool(const Abierta &)> &elegir = {})
+{
+    const QString sufijo = sufijoHilo();
+    QList<std::pair<quint64, QPair<QString, QString>>> r;
+    {
+        QMutexLocker l(&g_mutex);
+        for (auto it = g_conexiones.cbegin(); it != g_conexiones.cend(); ++it)
+            if (it.key().endsWith(sufijo) && (!elegir || elegir(*it)))
+                r.append({it->ultimoUso, {it.key(), it->carpeta}});
+    }
+    std::sort(r.begin(), r.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QPair<QString, QString>> nombres;
+    for (const auto &x : std::as_const(r))
+        nombres.append(x.second);
+    return nombres;
+}
+
+// Makes room for one more connection of this thread.
+void hazLugar()
+{
+    const QList<QPair<QString, QString>> abiertas = delHilo();
+    qsizetype sobran = abiertas.size() - limiteConexiones() + 1;
+    for (const auto &[nombre, carpeta] : abiertas) {
+        if (sobran <= 0)
+            break;
+        if (ociosa(nombre)) {
+            sueltaUna(nombre, carpeta);
+            --sobran;
+        }
+    }
+}
+
+} // namespace
+
+int conexionesAbiertas() { return int(delHilo().size()); }
+
+void sueltaConexionesBajo(const QString &carpeta)
+{
+    const QString c = carpetaCanonica(carpeta);
+    const auto bajo = [&](const Abierta &a) { return a.carpeta == c || a.carpeta.startsWith(c + '/'); };
+    for (const auto &[nombre, ruta] : delHilo(bajo))
+        if (ociosa(nombre))
+            sueltaUna(nombre, ruta);
+}
+
 QSqlDatabase conexion(const QString &carpeta)
 {
     const QString nombre = nombreConexion(carpeta);
@@ -255,28 +474,48 @@ QSqlDatabase conexion(const QString &carpeta)
                 throw errorReemplazada(carpeta);
             if (h)
                 sqlite3_busy_timeout(h, t_esperaMs);
+            QMutexLocker l(&g_mutex);
+            const auto it = g_conexiones.find(nombre);
+            if (it != g_conexiones.end())
+                it->ultimoUso = ++g_reloj;
             return b;
         }
     }
+    // One closed to keep the bound is held to the file it had, as it would
+    // have been open (above).
+    const QString archivo = archivoBase(carpeta);
+    {
+        QMutexLocker l(&g_mutex);
+        const auto soltada = g_soltadas.constFind(nombre);
+        if (soltada != g_soltadas.cend() && otroArchivo(*soltada, archivo))
+            throw errorReemplazada(carpeta);
+    }
     if (!QDir(carpeta).exists())
         throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    hazLugar();
     QSqlDatabase b = QSqlDatabase::contains(nombre) ? QSqlDatabase::database(nombre, false)
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
     // SQLite would create the file readable by its owner's group only
     // (0644); created here it gets the user's umask, like the ini files, so
     // a data folder shared by a group works for every member. An empty file
     // is a valid new database.
-    const QString archivo = archivoBase(carpeta);
     if (!QFileInfo::exists(archivo)) {
         QFile nuevo(archivo);
-        if (!nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo::exists(archivo))
+        if (!nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo::exists(archivo)) {
+            if (sinArchivosLibres())
+                throw ErrorBaseDatos(mensajeSinArchivos(carpeta), nuevo.errorString(), ErrorBaseDatos::Causa::DemasiadosArchivos);
             throw ErrorBaseDatos(QStringLiteral("No se pudo crear la base de datos ") + QDir::toNativeSeparators(archivo)
                                  + QStringLiteral(": ") + nuevo.errorString());
+        }
     }
     b.setDatabaseName(archivo);
     b.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(t_esperaMs));
-    if (!b.open())
+    if (!b.open()) {
+        // Asked now, while the files that filled the run are still open.
+        if (sinArchivosLibres())
+            throw ErrorBaseDatos(mensajeSinArchivos(carpeta), b.lastError().text(), ErrorBaseDatos::Causa::DemasiadosArchivos);
         falla(carpeta, QStringLiteral("No se pudo abrir la base de datos"), b.lastError());
+    }
     registraColacion(b);
     QSqlQuery q(b);
     // DELETE journal: the data folder may be shared by several workstations
@@ -293,8 +532,8 @@ QSqlDatabase conexion(const QString &carpeta)
     q.exec(QStringLiteral("PRAGMA case_sensitive_like=OFF"));
     {
         QMutexLocker l(&g_mutex);
-        if (!g_conexiones.contains(nombre))
-            g_conexiones.append(nombre);
+        g_conexiones.insert(nombre, Abierta{carpetaCanonica(carpeta), ++g_reloj});
+        g_soltadas.remove(nombre);
     }
     return b;
 }
@@ -304,22 +543,21 @@ static void cierraSi(const std::function<bool(const QString &)> &elegir)
     QStringList cerrar;
     {
         QMutexLocker l(&g_mutex);
-        for (const QString &n : std::as_const(g_conexiones))
-            if (elegir(n))
-                cerrar.append(n);
-        for (const QString &n : cerrar)
-            g_conexiones.removeAll(n);
+        for (auto it = g_conexiones.cbegin(); it != g_conexiones.cend(); ++it)
+            if (elegir(it->carpeta))
+                cerrar.append(it.key());
+        for (const QString &n : std::as_const(cerrar))
+            g_conexiones.remove(n);
+        // Opened afresh from now on: the company was selected again, or its
+        // files are about to be replaced by this run.
+        for (auto it = g_soltadas.begin(); it != g_soltadas.end();)
+            if (elegir(it.key().section('|', 1, -2)))
+                it = g_soltadas.erase(it);
+            else
+                ++it;
     }
-    for (const QString &n : cerrar) {
-        {
-            QSqlDatabase b = QSqlDatabase::database(n, false);
-            if (b.isValid()) {
-                Sentencia::finalizaEn(manejador(b));
-                b.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(n);
-    }
+    for (const QString &n : cerrar)
+        cierraUna(n);
 }
 
 void cierraConexiones()
@@ -330,15 +568,12 @@ void cierraConexiones()
 void cierraConexionesBajo(const QString &carpeta)
 {
     const QString c = carpetaCanonica(carpeta);
-    cierraSi([&](const QString &n) {
-        const QString ruta = n.section('|', 1, 1);
-        return ruta == c || ruta.startsWith(c + '/');
-    });
+    cierraSi([&](const QString &ruta) { return ruta == c || ruta.startsWith(c + '/'); });
 }
 
 // ---------------------------------------------------------------- Consulta
 
-Consulta::Consulta(const QString &carpeta) : m_carpeta(carpeta), m_base(conexion(carpeta)) {}
+Consulta::Consulta(const QString &carpeta) : m_carpeta(carpeta), m_base(conexion(carpeta)), m_uso(m_base.connectionName()) {}
 Consulta::~Consulta() = default;
 Consulta::Consulta(Consulta &&) noexcept = default;
 Consulta &Consulta::operator=(Consulta &&) noexcept = default;
@@ -712,6 +947,7 @@ Transaccion::Transaccion(const QString &carpeta, const QList<QPair<QString, QStr
     for (const auto &a : adjuntas)
         q.adjunta(a.first, a.second);
     m_base = q.base();
+    m_uso = UsoConexion(m_base.connectionName());
     m_carpeta = carpeta;
     QSqlQuery b(m_base);
     // IMMEDIATE takes the write lock at once, so two workstations cannot both
@@ -769,9 +1005,18 @@ void instantanea(const QString &carpeta, const QString &archivoDestino)
         throw ErrorBaseDatos(QStringLiteral("No se pudo copiar la base de %1").arg(QDir::toNativeSeparators(carpeta)));
     QFile::remove(archivoDestino);
     sqlite3 *destino = nullptr;
+    const auto sinArchivos = [&] {
+        return ErrorBaseDatos(QStringLiteral("No se pudo copiar la base de datos %1: hay demasiados archivos abiertos en el equipo. "
+                                             "Cierre otros programas e intente de nuevo.")
+                                  .arg(QDir::toNativeSeparators(archivoBase(carpeta))),
+                              {}, ErrorBaseDatos::Causa::DemasiadosArchivos);
+    };
     if (sqlite3_open_v2(QFile::encodeName(archivoDestino).constData(), &destino,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const int sistema = destino ? sqlite3_system_errno(destino) : 0;
         sqlite3_close(destino);
+        if (sistema == EMFILE || sistema == ENFILE || sinArchivosLibres())
+            throw sinArchivos();
         throw ErrorBaseDatos(QStringLiteral("No se pudo crear %1").arg(QDir::toNativeSeparators(archivoDestino)));
     }
     sqlite3_busy_timeout(destino, 10000);
@@ -798,6 +1043,8 @@ void instantanea(const QString &carpeta, const QString &archivoDestino)
 #endif
                                            ))
             causa = ErrorBaseDatos::Causa::DiscoLleno;
+        if (sistema == EMFILE || sistema == ENFILE)
+            causa = ErrorBaseDatos::Causa::DemasiadosArchivos;
         const QString base = QDir::toNativeSeparators(archivoBase(carpeta));
         switch (causa) {
         case ErrorBaseDatos::Causa::Danada:
@@ -806,7 +1053,9 @@ void instantanea(const QString &carpeta, const QString &archivoDestino)
             throw ErrorBaseDatos(QStringLiteral("El disco está lleno: no se pudo copiar la base de datos %1 en %2.")
                                      .arg(base, QDir::toNativeSeparators(archivoDestino)),
                                  {}, causa);
-        case ErrorBaseDatos::Causa::Otra:
+        case ErrorBaseDatos::Causa::DemasiadosArchivos:
+            throw sinArchivos();
+        default:
             break;
         }
         throw ErrorBaseDatos(QStringLiteral("No se pudo copiar la base de %1").arg(QDir::toNativeSeparators(carpeta)));

@@ -28,7 +28,8 @@ public:
     // (a backup names the file it could not copy and why).
     // Reemplazada: the files this run had open were replaced or removed
     // under it (another workstation restored or deleted the company).
-    enum class Causa { Otra, DiscoLleno, Danada, Reemplazada };
+    // DemasiadosArchivos: the system gave this run no more open files.
+    enum class Causa { Otra, DiscoLleno, Danada, Reemplazada, DemasiadosArchivos };
     explicit ErrorBaseDatos(const QString &mensaje, const QString &detalleTecnico = {}, Causa queFue = Causa::Otra)
         : std::runtime_error(mensaje.toStdString()), texto(mensaje), detalle(detalleTecnico), causa(queFue) {}
     QString texto;
@@ -71,6 +72,45 @@ QSqlDatabase conexion(const QString &carpeta);
 void cierraConexiones();
 // Closes the connections of one folder and of the folders below it.
 void cierraConexionesBajo(const QString &carpeta);
+
+// A run keeps at most this many databases open per thread: opening one more
+// first closes the least recently used that nothing uses (no query or
+// statement open on it, no transaction). A pass over hundreds of companies
+// would otherwise hold every database it looked at, until the system gives
+// no more files. Those in use are never closed, so the bound can be passed
+// while they are. A database closed so is still held to the file it had:
+// opened again, a file replaced under it meanwhile (another workstation
+// restored or deleted the company) is refused as a connection kept open
+// would have found it, until the company is selected again.
+int limiteConexiones();
+// How many databases this thread has open now.
+int conexionesAbiertas();
+// Closes the connections of one folder and of the folders below it that
+// nothing uses now (those in use stay), as the bound above would: for a
+// pass leaving a company, or the company left by activating another.
+void sueltaConexionesBajo(const QString &carpeta);
+
+// Whether the system refused a file to this run because it has, or the
+// whole computer has, as many open files as it may (EMFILE, ENFILE): asked
+// of the system right after such a refusal, so that it is named for what it
+// is, not as a missing folder or a full disk.
+bool sinArchivosLibres();
+
+// Holds one use of a connection, by name, for as long as it lives; a
+// connection with a use is never closed to keep the bound.
+class UsoConexion {
+public:
+    UsoConexion() = default;
+    explicit UsoConexion(const QString &nombre);
+    ~UsoConexion();
+    UsoConexion(const UsoConexion &o);
+    UsoConexion &operator=(const UsoConexion &o);
+    UsoConexion(UsoConexion &&o) noexcept;
+    UsoConexion &operator=(UsoConexion &&o) noexcept;
+
+private:
+    QString m_nombre;
+};
 
 // The query object: folder, SQL text, named parameters (":v_rut"), open or
 // execute, fields by name. Values are always bound, never pasted into SQL.
@@ -124,6 +164,9 @@ private:
     void prepara();
     QString m_carpeta;
     QSqlDatabase m_base;
+    // Declared after m_base and before the statements: released only once
+    // they are.
+    UsoConexion m_uso;
     QStringList m_sql;
     QList<QPair<QString, QVariant>> m_params;
     // Statements that change data run through the driver; a SELECT reads
@@ -197,6 +240,7 @@ public:
 
 private:
     QSqlDatabase m_base;
+    UsoConexion m_uso;
     QString m_carpeta;
     bool m_activa = false;
 };

@@ -114,7 +114,7 @@ std::optional<Enlace> EnlaceEnCamino(const QString &raiz, const QString &ruta)
 
 namespace {
 
-enum class Motivo { DiscoLleno, SoloLectura, SinCarpeta, Otro };
+enum class Motivo { DiscoLleno, SoloLectura, SinCarpeta, SinArchivos, Otro };
 
 Motivo motivoFalla(const QString &ruta, int numeroError, qint64 bytesPendientes)
 {
@@ -132,6 +132,9 @@ Motivo motivoFalla(const QString &ruta, int numeroError, qint64 bytesPendientes)
     case ENOENT:
     case ENOTDIR:
         return Motivo::SinCarpeta;
+    case EMFILE:
+    case ENFILE:
+        return Motivo::SinArchivos;
     default: {
         const QStorageInfo disco(QFileInfo(ruta).absolutePath());
         if (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < bytesPendientes + 64 * 1024)
@@ -153,6 +156,7 @@ QString CausaFalla(const QString &ruta, int numeroError, qint64 bytesPendientes)
     case Motivo::DiscoLleno: causa = QStringLiteral("el disco está lleno"); break;
     case Motivo::SoloLectura: causa = QStringLiteral("la carpeta es de solo lectura o no tiene permiso para escribir en ella"); break;
     case Motivo::SinCarpeta: causa = QStringLiteral("la carpeta no existe"); break;
+    case Motivo::SinArchivos: causa = QStringLiteral("hay demasiados archivos abiertos en el equipo"); break;
     case Motivo::Otro: causa = QStringLiteral("el disco no aceptó los datos"); break;
     }
     QString texto = QStringLiteral("No se pudo guardar el archivo ") + QDir::toNativeSeparators(info.absoluteFilePath())
@@ -284,9 +288,11 @@ void ArchivoNuevo::falla(const QString &causaQt)
     const int numero = m_errno;
     const qint64 pendientes = m_escritos;
     descarta();
+    const Motivo motivo = motivoFalla(m_ruta, numero, pendientes);
     throw ErrorEscritura(CausaFalla(m_ruta, numero, pendientes), {},
-                         motivoFalla(m_ruta, numero, pendientes) == Motivo::DiscoLleno ? ErrorEscritura::Causa::DiscoLleno
-                                                                                      : ErrorEscritura::Causa::Otra);
+                         motivo == Motivo::DiscoLleno    ? ErrorEscritura::Causa::DiscoLleno
+                         : motivo == Motivo::SinArchivos ? ErrorEscritura::Causa::DemasiadosArchivos
+                                                         : ErrorEscritura::Causa::Otra);
 }
 
 void EscribeArchivo(const QString &ruta, const QByteArray &datos)
