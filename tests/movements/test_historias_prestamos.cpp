@@ -385,8 +385,17 @@ private:
         d.glosa = p.PRE_GLOSA;
         d.nombreCorto = p.PRE_NOMBRE;
         d.leida = p.leida;
+        const auto cuotas = [&] {
+            QStringList r;
+            for (const Cuota &c : leeLibro(estado::Periodo.AnoNum).value(clave(x.rut, x.numero)).detalle)
+                r << c.cuota + QLatin1Char(' ') + c.fecha + QLatin1Char(' ') + QString::number(c.monto);
+            return r;
+        };
+        const QStringList antes = cuotas();
         const QString r = resultado([&] { GuardaPrestamo(CarpetaPeriodo(), d); });
-        if (r == QLatin1String("hecho"))
+        // A save that spreads the loan again drops the amounts typed for
+        // single instalments; one that keeps the plan keeps them.
+        if (r == QLatin1String("hecho") && cuotas() != antes)
             m_ajuste.remove(clave(x.rut, x.numero));
         return QStringLiteral("modifica el préstamo %1 de %2: %3 en %4 -> %5").arg(x.numero).arg(x.rut).arg(d.monto).arg(d.cuotas).arg(r);
     }
