@@ -1,21 +1,25 @@
 // Seeded random histories of a clerk's steps over two years of a company of
-// four workers (November 2025 to early 2027): loans typed, changed, deleted
-// and instalments moved, settlements saved, saved again and deleted, workers
-// hired again, months closed, a month of this or the previous year reopened
-// and the way back, a record's hire date changed. Each step calls the logic
-// the screens call; a refusal in words is an outcome like any other. After
-// every step the laws that keep money whole are read off what the program
-// stores and computes:
+// four workers (November 2025 to early 2027): loans typed, changed, deleted,
+// instalments moved and their amounts changed, settlements saved, saved
+// again and deleted, workers retired without a settlement, hired again on
+// their record or typed anew as a new record, a record's hire date, salary,
+// AFP or health plan changed, haberes, descuentos and advances typed, months
+// closed, any closed month reopened and the way back, and two windows: a
+// loan or an instalment read by one, changed by another step, then saved as
+// the first one read it. Each step calls the logic the screens call; a
+// refusal in words is an outcome like any other. After every step the laws
+// that keep money whole are read off what the program stores and computes:
 //   - for every loan, what the closed months' pays deduct + what the stored
-//     settlements took + what is still owed = the loan;
+//     settlements took + what is still owed = the loan, give or take the
+//     instalment amounts the clerk changed since its plan was last saved;
 //   - each instalment taken once, by a pay or a settlement of the
 //     employment the loan was granted in, and nothing left owed after the
 //     month of the settlement that ended that employment;
 //   - every year's copy of the ledger agrees with the next year's, but for
 //     what that year itself wrote, and a reopened month's loan list names a
 //     later year as having changed a loan only when it did;
-//   - a settlement of the working month stores the final pay the month
-//     computes, unless it is named to be saved again;
+//   - every stored settlement, whatever its month, stores the final pay its
+//     month computes, unless it is named to be saved again;
 //   - a settled record keeps its hire date, and a loan is never recorded for
 //     an employment a standing settlement had ended.
 // A broken law fails with the seed and the history up to that step.
@@ -28,7 +32,11 @@
 
 #include "annual/finiquitos.h"
 #include "closing/empresa_cierre.h"
+#include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
+#include "movements/anticipos.h"
+#include "movements/entrada_movimiento_logica.h"
+#include "movements/movimientos_mes.h"
 #include "payroll/calculo_pago.h"
 #include "payroll/datos_mes.h"
 
@@ -145,7 +153,7 @@ public:
                 }
         };
         for (int intento = 0; intento < 50; ++intento) {
-            const int n = int(m_azar.bounded(100));
+            const int n = int(m_azar.bounded(125));
             QString texto;
             if (n < 14)
                 texto = prestamoNuevo();
@@ -167,8 +175,20 @@ public:
                 texto = reabre();
             else if (n < 93)
                 texto = vuelve();
-            else
+            else if (n < 100)
                 texto = ficha();
+            else if (n < 104)
+                texto = montoCuota();
+            else if (n < 109)
+                texto = condiciones();
+            else if (n < 115)
+                texto = movimiento();
+            else if (n < 118)
+                texto = retiro();
+            else if (n < 121)
+                texto = fichaNueva();
+            else
+                texto = dosVentanas();
             if (!texto.isEmpty()) {
                 anota();
                 m_pasos << QStringLiteral("%1. [%2] %3").arg(m_pasos.size() + 1).arg(mes, texto);
@@ -208,9 +228,24 @@ private:
     QHash<QString, QDate> m_ingresoFiniquitado;
     // Laws a step broke as it was taken.
     QStringList m_fallasDelPaso;
+    // What the clerk's changes of single instalments' amounts added to a
+    // loan's instalments since its plan was last saved (which spreads the
+    // loan's amount again): the instalments then add up to the loan plus it.
+    QHash<QString, long long> m_ajuste;
+    // The loan the step of another window works on, when one is open: its
+    // steps pick that loan when they can.
+    QString m_enVentana;
 
     int elige(qsizetype n) { return int(m_azar.bounded(quint32(n))); }
-    const Trabajador &trabajador() { return Trabajadores[elige(Trabajadores.size())]; }
+    // A worker; the one of the loan another window holds, when one does.
+    const Trabajador &trabajador()
+    {
+        const Trabajador &t = Trabajadores[elige(Trabajadores.size())];
+        for (const Trabajador &w : Trabajadores)
+            if (!m_enVentana.isEmpty() && m_enVentana.section(QLatin1Char('#'), 0, 0) == w.rut)
+                return w;
+        return t;
+    }
     bool reabierto() const { return HayMesReabierto(); }
     RPeriodo presente() const
     {
@@ -262,6 +297,21 @@ private:
         for (const PrestamoLeido &p : l)
             if (p.numero > 0)
                 r << p;
+        if (!m_enVentana.isEmpty())
+            for (const PrestamoLeido &p : std::as_const(r))
+                if (clave(p.rut, p.numero) == m_enVentana)
+                    return {p};
+        return r;
+    }
+
+    // The open instalments of the working year's loans.
+    QList<QPair<PrestamoLeido, Cuota>> cuotasAbiertas() const
+    {
+        QList<QPair<PrestamoLeido, Cuota>> r;
+        for (const PrestamoLeido &p : prestamosDelAno())
+            for (const Cuota &c : p.detalle)
+                if (c.pagado != QLatin1String("SI"))
+                    r << qMakePair(p, c);
         return r;
     }
 
@@ -296,6 +346,7 @@ private:
         int numero = 0;
         const QString r = resultado([&] { numero = GuardaPrestamo(CarpetaPeriodo(), d); });
         if (numero > 0) {
+            m_ajuste.remove(clave(t.rut, numero));
             // The employment it is recorded in must not be one a standing settlement ended.
             const Prestamo p = LeePrestamo(CarpetaPeriodo(), t.rut, numero);
             for (const finiquitos::Finiquito &f : antes)
@@ -315,7 +366,12 @@ private:
         if (l.isEmpty())
             return {};
         const PrestamoLeido &x = l[elige(l.size())];
-        const Prestamo p = LeePrestamo(CarpetaPeriodo(), x.rut, x.numero);
+        return guardaCambio(x, LeePrestamo(CarpetaPeriodo(), x.rut, x.numero));
+    }
+
+    // «Modificar» of loan `x` as its editor read it (`p`): a new amount and count.
+    QString guardaCambio(const PrestamoLeido &x, const Prestamo &p)
+    {
         int mes = 0, ano = 0;
         if (!LeePeriodoPrestamo(p.PRE_DESDE, mes, ano))
             return {};
@@ -329,7 +385,18 @@ private:
         d.glosa = p.PRE_GLOSA;
         d.nombreCorto = p.PRE_NOMBRE;
         d.leida = p.leida;
+        const auto cuotas = [&] {
+            QStringList r;
+            for (const Cuota &c : leeLibro(estado::Periodo.AnoNum).value(clave(x.rut, x.numero)).detalle)
+                r << c.cuota + QLatin1Char(' ') + c.fecha + QLatin1Char(' ') + QString::number(c.monto);
+            return r;
+        };
+        const QStringList antes = cuotas();
         const QString r = resultado([&] { GuardaPrestamo(CarpetaPeriodo(), d); });
+        // A save that spreads the loan again drops the amounts typed for
+        // single instalments; one that keeps the plan keeps them.
+        if (r == QLatin1String("hecho") && cuotas() != antes)
+            m_ajuste.remove(clave(x.rut, x.numero));
         return QStringLiteral("modifica el préstamo %1 de %2: %3 en %4 -> %5").arg(x.numero).arg(x.rut).arg(d.monto).arg(d.cuotas).arg(r);
     }
 
@@ -340,16 +407,14 @@ private:
             return {};
         const PrestamoLeido &x = l[elige(l.size())];
         const QString r = resultado([&] { EliminaPrestamo(CarpetaPeriodo(), x.rut, x.numero); });
+        if (r == QLatin1String("hecho"))
+            m_ajuste.remove(clave(x.rut, x.numero));
         return QStringLiteral("elimina el préstamo %1 de %2 -> %3").arg(x.numero).arg(x.rut, r);
     }
 
     QString mueveCuota()
     {
-        QList<QPair<PrestamoLeido, Cuota>> abiertas;
-        for (const PrestamoLeido &p : prestamosDelAno())
-            for (const Cuota &c : p.detalle)
-                if (c.pagado != QLatin1String("SI"))
-                    abiertas << qMakePair(p, c);
+        const QList<QPair<PrestamoLeido, Cuota>> abiertas = cuotasAbiertas();
         if (abiertas.isEmpty())
             return {};
         const qsizetype elegida = elige(int(abiertas.size()));
@@ -417,14 +482,76 @@ private:
         return QStringLiteral("elimina el finiquito de %1 del %2 -> %3").arg(f.rut.trimmed(), textoFecha(f.fecha), r);
     }
 
-    QString grabaFicha(const Trabajador &t, const QDate &ingreso, const QDate &retiro)
+    // The editor's values of a worker typed anew: 300,000 a month, AFP "01", FONASA.
+    static personal::ValoresEditor valoresNuevos(const Trabajador &t)
     {
-        const personal::ResultadoGrabacion g = prueba_cierre::empleadoEnEditor(
-            t.rut, t.paterno, t.nombre, textoFecha(ingreso), retiro.isValid() ? textoFecha(retiro) : QString(),
-            QStringLiteral("300.000"));
+        personal::ValoresEditor v;
+        v.rut = t.rut;
+        v.nombres = t.nombre;
+        v.paterno = t.paterno;
+        v.materno = QStringLiteral("SOTO");
+        v.sueldo = personal::TextoCampo(QStringLiteral("EdSueldo"), 300000);
+        v.afp = QStringLiteral("01");
+        v.cotizaAfp = personal::TextoCampo(QStringLiteral("EdCotObliga"), 10);
+        v.sis = personal::TextoCampo(QStringLiteral("CuEdSis"), 1.44);
+        v.tasaSeguro = QStringLiteral("0.6");
+        v.apv[0].institucion = QStringLiteral("000 NINGUNA");
+        v.apv[1].institucion = QStringLiteral("000 NINGUNA");
+        return v;
+    }
+
+    // The editor's values as «Personal → Modificar» loads his record of the
+    // working month (the fields the histories change); nothing when the
+    // month does not hold him.
+    static std::optional<personal::ValoresEditor> valoresDeFicha(const Trabajador &t)
+    {
+        const std::optional<QVariantHash> fila = personal::LeeFilaPersonal(CarpetaMes(), t.rut);
+        if (!fila)
+            return std::nullopt;
+        const auto texto = [&](const char *columna) { return fila->value(QString::fromLatin1(columna)).toString().trimmed(); };
+        const auto numero = [&](const char *columna) { return fila->value(QString::fromLatin1(columna)).toDouble(); };
+        const auto fecha = [&](const char *columna) {
+            const QDate d = QDate::fromString(texto(columna).left(10), Qt::ISODate);
+            return d.isValid() ? textoFecha(d) : QString();
+        };
+        personal::ValoresEditor v = valoresNuevos(t);
+        v.fechaIngreso = fecha("PER_FECING");
+        v.fechaRetiro = fecha("PER_FECRET");
+        v.sueldo = personal::TextoCampo(QStringLiteral("EdSueldo"), numero("PER_SUELDO"));
+        v.afp = texto("AFP_CODIGO");
+        v.cotizaAfp = personal::TextoCampo(QStringLiteral("EdCotObliga"), numero("AFP_COTIZA"));
+        v.sis = personal::TextoCampo(QStringLiteral("CuEdSis"), numero("AFP_SIS"));
+        const QString isapre = texto("ISA_CODIGO");
+        v.fonasa = isapre.isEmpty() || isapre == QLatin1String("00");
+        if (!v.fonasa) {
+            v.isapre = isapre;
+            v.planUF = personal::TextoCampo(QStringLiteral("EdPlanUF"), numero("ISA_VALUF"));
+        }
+        return v;
+    }
+
+    static QString grabaValores(const personal::ValoresEditor &v, bool nuevo)
+    {
+        personal::ContextoGrabacion c;
+        c.carpetaMes = CarpetaMes();
+        c.carpetaEmpresa = CarpetaEmpresa();
+        c.carpetaPeriodo = CarpetaPeriodo();
+        c.nuevo = nuevo;
+        c.rutOriginal = nuevo ? QString() : v.rut;
+        c.fijos = personal::LeeFijosEditor(c.carpetaMes);
+        const personal::ResultadoGrabacion g = personal::GrabaPersonal(v, c);
         if (!g.grabado)
             return QStringLiteral("rechazado: ") + g.mensaje.simplified();
         return g.falloPosteriores.isEmpty() ? QStringLiteral("hecho") : QStringLiteral("hecho; ") + g.falloPosteriores.simplified();
+    }
+
+    // His record saved with these dates, the rest as it stands.
+    QString grabaFicha(const Trabajador &t, const QDate &ingreso, const QDate &retiro)
+    {
+        personal::ValoresEditor v = valoresDeFicha(t).value_or(valoresNuevos(t));
+        v.fechaIngreso = textoFecha(ingreso);
+        v.fechaRetiro = retiro.isValid() ? textoFecha(retiro) : QString();
+        return grabaValores(v, false);
     }
 
     // «Personal → Modificar» of a retired worker: hired again, his retirement cleared.
@@ -458,6 +585,167 @@ private:
         return QStringLiteral("ficha de %1: ingreso %2 -> %3").arg(t.paterno, textoFecha(nuevo), grabaFicha(t, nuevo, retiro));
     }
 
+    // «Personal → Modificar»: the salary, the AFP or the health plan typed
+    // anew, the dates as they are.
+    QString condiciones()
+    {
+        const Trabajador &t = trabajador();
+        std::optional<personal::ValoresEditor> v = valoresDeFicha(t);
+        if (!v)
+            return {};
+        QString cambio;
+        switch (elige(3)) {
+        case 0: {
+            const double sueldos[] = {300000, 330000, 2800000};
+            const double sueldo = sueldos[elige(3)];
+            v->sueldo = personal::TextoCampo(QStringLiteral("EdSueldo"), sueldo);
+            cambio = QStringLiteral("sueldo %1").arg(qint64(sueldo));
+            break;
+        }
+        case 1: {
+            const bool otra = elige(2) == 0;
+            v->afp = otra ? QStringLiteral("02") : QStringLiteral("01");
+            v->cotizaAfp = personal::TextoCampo(QStringLiteral("EdCotObliga"), otra ? 11.27 : 10);
+            v->sis = personal::TextoCampo(QStringLiteral("CuEdSis"), otra ? 1.49 : 1.44);
+            cambio = QStringLiteral("AFP ") + v->afp;
+            break;
+        }
+        default:
+            v->fonasa = elige(2) == 0;
+            v->isapre = v->fonasa ? QString() : QStringLiteral("05");
+            v->planUF = personal::TextoCampo(QStringLiteral("EdPlanUF"), v->fonasa ? 0 : 3);
+            cambio = v->fonasa ? QStringLiteral("FONASA") : QStringLiteral("ISAPRE 05, plan de 3 UF");
+            break;
+        }
+        return QStringLiteral("ficha de %1: %2 -> %3").arg(t.paterno, cambio, grabaValores(*v, false));
+    }
+
+    // «Personal → Modificar»: a retirement date typed, no settlement saved for it.
+    QString retiro()
+    {
+        const Trabajador &t = trabajador();
+        std::optional<personal::ValoresEditor> v = valoresDeFicha(t);
+        if (!v || !v->fechaRetiro.isEmpty())
+            return {};
+        const QDate fecha = diaDelMes();
+        v->fechaRetiro = textoFecha(fecha);
+        return QStringLiteral("retiro de %1 el %2, sin finiquito -> %3").arg(t.paterno, textoFecha(fecha), grabaValores(*v, false));
+    }
+
+    // «Personal → Agregar»: a worker the working month no longer holds (a
+    // settlement or a retirement of an earlier month ended his employment)
+    // typed anew, hired again this month.
+    QString fichaNueva()
+    {
+        const Trabajador &t = trabajador();
+        if (personal::LeeFilaPersonal(CarpetaMes(), t.rut))
+            return {};
+        const QDate primero(estado::Periodo.AnoNum, estado::Periodo.MesNum, 1);
+        const QDate ingreso = primero.addDays(elige(primero.daysInMonth()));
+        personal::ValoresEditor v = valoresNuevos(t);
+        v.fechaIngreso = textoFecha(ingreso);
+        return QStringLiteral("agrega de nuevo a %1, ingreso %2 -> %3").arg(t.paterno, textoFecha(ingreso), grabaValores(v, true));
+    }
+
+    // «Haberes y Descuentos» or «Anticipos» of the working month: a haber
+    // (one-off or fixed), a descuento or an advance typed for a worker,
+    // mostly one a settlement of this month ended.
+    QString movimiento()
+    {
+        QStringList finiquitados;
+        for (const finiquitos::Finiquito &f : finiquitos())
+            if (f.fecha.year() == estado::Periodo.AnoNum && f.fecha.month() == estado::Periodo.MesNum)
+                finiquitados << f.rut.trimmed();
+        const QString rut = !finiquitados.isEmpty() && elige(3) > 0 ? finiquitados[elige(finiquitados.size())] : trabajador().rut;
+        const QDate dia = diaDelMes();
+        const int clase = elige(4);
+        if (clase == 3) {
+            const QString r = resultado([&] {
+                movimientos::GrabaEnTransaccion(CarpetaMes(), {rut}, [&](const QString &x) {
+                    movimientos::GrabaAnticipo(CarpetaMes(), x, dia, 20000);
+                    return true;
+                });
+            });
+            return QStringLiteral("anticipo de 20000 a %1 el %2 -> %3").arg(rut, textoFecha(dia), r);
+        }
+        IngresoMovimiento e;
+        e.ruts = {rut};
+        e.codigo = clase == 0 ? QStringLiteral("70") : clase == 1 ? QStringLiteral("10") : QStringLiteral("80");
+        e.cifra = clase == 2 ? 10000 : 50000;
+        e.fecha = dia;
+        const QString r = resultado([&] { GrabaMovimientos(e); });
+        return QStringLiteral("movimiento %1 de %2 a %3 el %4 -> %5").arg(e.codigo).arg(qint64(e.cifra)).arg(rut, textoFecha(dia), r);
+    }
+
+    // «Ver Detalle → Modifica Cuota Préstamo»: an open instalment's amount
+    // typed anew, its month as it is.
+    QString montoCuota()
+    {
+        const QList<QPair<PrestamoLeido, Cuota>> abiertas = cuotasAbiertas();
+        if (abiertas.isEmpty())
+            return {};
+        const qsizetype elegida = elige(int(abiertas.size()));
+        const PrestamoLeido p = abiertas[elegida].first;
+        const Cuota c = abiertas[elegida].second;
+        long long monto = c.monto + 5000 * (elige(5) - 2);
+        if (monto <= 0 || monto == c.monto)
+            monto = c.monto + 5000;
+        bool encontrada = true;
+        const QString r = resultado([&] { encontrada = ModificaCuotaPrestamo(CarpetaPeriodo(), p.rut, p.numero, c.cuota, c.fecha, monto); });
+        if (r == QLatin1String("hecho") && encontrada)
+            m_ajuste[clave(p.rut, p.numero)] += monto - c.monto;
+        return QStringLiteral("cambia la cuota %1 del préstamo %2 de %3 de %4 a %5 -> %6")
+            .arg(c.cuota).arg(p.numero).arg(p.rut).arg(c.monto).arg(monto).arg(encontrada ? r : QStringLiteral("no está"));
+    }
+
+    // Two windows: one reads a loan («Modificar») or an instalment («Ver
+    // Detalle → Modifica Cuota Préstamo»), another takes a step on the same
+    // loan meanwhile, then the first saves what it read: refused, or no harm.
+    QString dosVentanas()
+    {
+        if (elige(2) == 0) {
+            const QList<PrestamoLeido> l = prestamosDelAno();
+            if (l.isEmpty())
+                return {};
+            const PrestamoLeido x = l[elige(l.size())];
+            const Prestamo leido = LeePrestamo(CarpetaPeriodo(), x.rut, x.numero);
+            const QString otra = otraVentana(clave(x.rut, x.numero));
+            return QStringLiteral("dos ventanas: una abre el préstamo %1 de %2; otra: %3; la primera graba: %4")
+                .arg(x.numero).arg(x.rut, otra, guardaCambio(x, leido));
+        }
+        const QList<QPair<PrestamoLeido, Cuota>> abiertas = cuotasAbiertas();
+        if (abiertas.isEmpty())
+            return {};
+        const qsizetype elegida = elige(int(abiertas.size()));
+        const PrestamoLeido p = abiertas[elegida].first;
+        const Cuota c = abiertas[elegida].second;
+        const QString otra = otraVentana(clave(p.rut, p.numero));
+        const QString a = textoMes(deOrden(orden(estado::Periodo) + elige(4)));
+        bool encontrada = true;
+        const QString r = resultado([&] { encontrada = ModificaCuotaPrestamo(CarpetaPeriodo(), p.rut, p.numero, c.cuota, a, c.monto); });
+        return QStringLiteral("dos ventanas: una abre la cuota %1 (%2, %3) del préstamo %4 de %5; otra: %6; la primera la mueve a %7 -> %8")
+            .arg(c.cuota, c.fecha).arg(c.monto).arg(p.numero).arg(p.rut, otra, a, encontrada ? r : QStringLiteral("no está"));
+    }
+
+    // The step of the other window, on loan `k` or its worker.
+    QString otraVentana(const QString &k)
+    {
+        m_enVentana = k;
+        QString r;
+        for (int intento = 0; intento < 20 && r.isEmpty(); ++intento) {
+            switch (elige(6)) {
+            case 0: r = cambiaPrestamo(); break;
+            case 1: r = eliminaPrestamo(); break;
+            case 2: r = mueveCuota(); break;
+            case 3: r = montoCuota(); break;
+            case 4: r = finiquito(); break;
+            default: r = borraFiniquito(); break;
+            }
+        }
+        m_enVentana.clear();
+        return r.isEmpty() ? QStringLiteral("nada") : r;
+    }
+
     QString cierra()
     {
         if (reabierto() || orden(estado::Periodo) > orden(UltimoCierre))
@@ -467,14 +755,15 @@ private:
         return QStringLiteral("cierra %1 -> %2").arg(textoMes(mes), r);
     }
 
-    // «Modificar Meses Anteriores»: a closed month of the working year or the one before.
+    // «Modificar Meses Anteriores»: any closed month, two years back as well
+    // (the program says whether it may be reopened).
     QString reabre()
     {
         if (reabierto())
             return {};
         QList<RPeriodo> cerrados;
         for (int n = orden(Inicio); n < orden(estado::Periodo); ++n)
-            if (deOrden(n).AnoNum >= estado::Periodo.AnoNum - 1 && MesCerrado(deOrden(n).AnoNum, deOrden(n).MesNum))
+            if (MesCerrado(deOrden(n).AnoNum, deOrden(n).MesNum))
                 cerrados << deOrden(n);
         if (cerrados.isEmpty())
             return {};
@@ -499,6 +788,32 @@ private:
         return QStringLiteral("vuelve al mes actual -> %1").arg(r);
     }
 };
+
+// Whether settlement `f` is named to be saved again: its stored final pay
+// may then differ from its month's.
+bool nombradoParaGrabar(const finiquitos::Finiquito &f)
+{
+    return f.porGuardar;
+}
+
+// The final pay the settlement's month computes for it now, as the
+// settlement's save computes it with that month as the working one; nothing
+// when that month's folder is not there or its pay cannot be computed.
+std::optional<long long> liquidoDelMes(const finiquitos::Finiquito &f)
+{
+    const RPeriodo trabajo = estado::Periodo;
+    estado::Periodo = RPeriodo::de(f.fecha.year(), f.fecha.month());
+    std::optional<long long> r;
+    if (QFileInfo::exists(CarpetaMes())) {
+        try {
+            r = finiquitos::LiquidoFinalFiniquito(f.rut, f.fecha);
+        } catch (const nomina::ErrorCalculoPago &) {
+        } catch (const db::ErrorBaseDatos &) {
+        }
+    }
+    estado::Periodo = trabajo;
+    return r;
+}
 
 // The loan instalments each month's pay deducts now, read off the pay the
 // closing computes: (rut, numero, monto) per month.
@@ -624,9 +939,11 @@ QStringList Historia::revisa()
         }
         for (const Toma &t : pagosDe + finiqDe)
             fallas << QStringLiteral("préstamo %1: %2 descuenta %3 que el libro no le da").arg(k, t.quien).arg(t.monto);
-        if (deMeses + deFiniq + debe != p.monto)
-            fallas << QStringLiteral("préstamo %1: pagas %2 + finiquitos %3 + debe %4 = %5, y el préstamo es %6")
-                          .arg(k).arg(deMeses).arg(deFiniq).arg(debe).arg(deMeses + deFiniq + debe).arg(p.monto);
+        if (const long long ajuste = m_ajuste.value(k); deMeses + deFiniq + debe != p.monto + ajuste)
+            fallas << QStringLiteral("préstamo %1: pagas %2 + finiquitos %3 + debe %4 = %5, y el préstamo es %6%7")
+                          .arg(k).arg(deMeses).arg(deFiniq).arg(debe).arg(deMeses + deFiniq + debe).arg(p.monto)
+                          .arg(ajuste ? QStringLiteral(" %1 %2 de cuotas cambiadas").arg(ajuste < 0 ? QStringLiteral("-") : QStringLiteral("+")).arg(qAbs(ajuste))
+                                      : QString());
         if (p.detalle.size() != p.cuotas)
             fallas << QStringLiteral("préstamo %1: %2 cuotas de %3").arg(k).arg(p.detalle.size()).arg(p.cuotas);
     }
@@ -687,19 +1004,17 @@ QStringList Historia::revisa()
         }
     }
 
-    // A settlement of the working month stores its month's final pay.
+    // Every settlement stores its month's final pay, whatever the month.
+    for (const finiquitos::Finiquito &f : fs) {
+        if (nombradoParaGrabar(f))
+            continue;
+        if (const std::optional<long long> calculado = liquidoDelMes(f); calculado && *calculado != f.liquidoSueldo)
+            fallas << QStringLiteral("el finiquito de %1 del %2 guarda un líquido de %3; su mes le calcula %4, y no se pide guardarlo otra vez")
+                          .arg(f.rut.trimmed(), textoFecha(f.fecha)).arg(f.liquidoSueldo).arg(*calculado);
+    }
     for (const finiquitos::Finiquito &f : fs) {
         if (f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum || f.porGuardar)
             continue;
-        long long calculado = 0;
-        try {
-            calculado = finiquitos::LiquidoFinalFiniquito(f.rut, f.fecha);
-        } catch (const std::exception &) {
-            continue;
-        }
-        if (calculado != f.liquidoSueldo)
-            fallas << QStringLiteral("el finiquito de %1 del %2 guarda un líquido de %3; el mes le calcula %4, y no se pide guardarlo otra vez")
-                          .arg(f.rut.trimmed(), textoFecha(f.fecha)).arg(f.liquidoSueldo).arg(calculado);
         // The record it ended keeps its hire date (a hire after it is another employment).
         QDate ingreso, retiro;
         const auto guardado = m_ingresoFiniquitado.constFind(f.rut.trimmed() + QLatin1Char('@') + textoFecha(f.fecha));
@@ -721,7 +1036,8 @@ private slots:
 };
 
 // Each history starts from a fresh company in November 2025: four workers
-// of 300,000 a month hired on 01/01/2000, nothing else.
+// of 300,000 a month hired on 01/01/2000, a second AFP and a descuento type
+// to choose, nothing else.
 void TestHistoriasPrestamos::historias()
 {
     bool sola = false;
@@ -736,7 +1052,14 @@ void TestHistoriasPrestamos::historias()
         QList<QVariantMap> personal;
         for (const Trabajador &t : Trabajadores)
             personal << prueba_cierre::empleado(t.rut, t.paterno, t.nombre);
-        prueba_cierre::creaEmpresa(e, Inicio.AnoNum, Inicio.MesNum, personal);
+        const prueba_cierre::Empresa emp = prueba_cierre::creaEmpresa(e, Inicio.AnoNum, Inicio.MesNum, personal);
+        // The company registered (a fixed haber typed in a reopened month
+        // holds it), a second AFP and a descuento for the record and movement steps.
+        inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", Codigo}, {"EMP_NOMBRE", "EMPRESA 001"}});
+        inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "MODELO"}, {"AFP_COTIZA", 11.27},
+                                     {"COD_PREVIRED", "34"}, {"AFP_SIS", 1.49}});
+        inserta(emp.mes, "tiposmov", {{"MOV_CODIGO", "80"}, {"MOV_NOMBRE", "DESCUENTO"}, {"MOV_TIPO", "DESCUENTO"},
+                                      {"FIJO", "N"}});
         estado::AnoRetorno = 0;
         estado::MesRetorno = 0;
         Historia h(semilla);
