@@ -95,6 +95,8 @@ Finiquito deConsulta(const db::Consulta &q)
     f.liquidoSueldo = q.entero(QStringLiteral("LIQ_SUELDO"));
     f.liquidoSinCalcular = f.liquidoSueldo == 0 && q.campo(QStringLiteral("FIN_DEVUELVE")).isNull();
     f.porGuardar = q.texto(QStringLiteral("FIN_REGUARDAR")).trimmed() == QLatin1String("S");
+    if (const QVariant v = q.campo(QStringLiteral("FIN_LIQMES")); !v.isNull())
+        f.liquidoGuardadoDelMes = v.toLongLong();
     f.impreso = q.logico(QStringLiteral("FIN_IMPRESO"));
     f.cuotas = textoACuotas(q.texto(QStringLiteral("FIN_CUOTAS")));
     f.leida = FilaLeida::de(q);
@@ -1443,15 +1445,18 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
     return s;
 }
 
-long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
+namespace {
+
+// The final pay of the settlement of `rut` on `fecha` as the month of
+// `datos` computes it: nothing when the month does not hold the employment
+// it ends. Raises nomina::ErrorCalculoPago.
+std::optional<long long> liquidoDeSuEmpleo(const nomina::DatosMes &datos, const QString &rut, const QDate &fecha)
 {
-    const nomina::DatosMes datos =
-        nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
     const nomina::Empleado *e = datos.Busca(rut);
     // A record hired after the settlement is another employment's: the
     // settlement's month pays nothing of it.
     if (!e || e->PER_FECING > fecha)
-        return 0;
+        return std::nullopt;
     // Computed as the month computes it once the save has written the
     // retirement: counted from the settlement's date as a period end and
     // without its retirement, a settlement on the 31st would pay a day
@@ -1460,10 +1465,74 @@ long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
     return pago ? nomina::PesosEnteros(std::trunc(pago->Liquido), QStringLiteral("El líquido de ") + e->Identificacion()) : 0;
 }
 
+bool delMes(const QDate &fecha, const RPeriodo &p) { return fecha.year() == p.AnoNum && fecha.month() == p.MesNum; }
+
+// The readers' one rule: each settlement of `lista` dated in month `p` of
+// company `codigo` is compared with the final pay its month computes now,
+// the month read once for all of them; one whose month computes another
+// figure than the one its save computed is to be saved again. A month that
+// cannot be computed here leaves the settlements as stored.
+void revisaLiquidos(QList<Finiquito> &lista, const QString &codigo, const RPeriodo &p)
+{
+    std::optional<nomina::DatosMes> datos;
+    for (Finiquito &f : lista) {
+        if (!delMes(f.fecha, p))
+            continue;
+        if (!datos) {
+            const QString mes = carpetaMesDe(codigo, p.AnoNum, p.MesNum);
+            if (!db::existeTabla(mes, QStringLiteral("personal")))
+                return;
+            try {
+                datos.emplace(nomina::CargaDatosMes({estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, p.AnoNum), mes}, p));
+            } catch (const nomina::ErrorCalculoPago &) {
+                return;
+            }
+        }
+        f.liquidoDelMes = LiquidoDelMes(*datos, f.rut, f.fecha);
+        // A 0 stored before the save computed it is the month's figure
+        // whatever it is (LiquidoDeLaLista reads it so).
+        if (f.liquidoDelMes && !f.liquidoSinCalcular && *f.liquidoDelMes != f.liquidoGuardadoDelMes.value_or(f.liquidoSueldo))
+            f.porGuardar = true;
+    }
+}
+
+void revisaLiquidos(QList<Finiquito> &lista)
+{
+    if (!estado::CodEmpresa.isEmpty())
+        revisaLiquidos(lista, estado::CodEmpresa, estado::Periodo);
+}
+
+QString nombreConFecha(const Finiquito &f)
+{
+    return QStringLiteral("%1 (%2)").arg(f.nombre.trimmed(), f.fecha.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+} // namespace
+
+std::optional<long long> LiquidoDelMes(const nomina::DatosMes &datos, const QString &rut, const QDate &fecha)
+{
+    if (!delMes(fecha, datos.Periodo))
+        return std::nullopt;
+    try {
+        return liquidoDeSuEmpleo(datos, rut, fecha);
+    } catch (const nomina::ErrorCalculoPago &) {
+        return std::nullopt;
+    }
+}
+
+long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha)
+{
+    const nomina::DatosMes datos =
+        nomina::CargaDatosMes({estado::CarpetaDatos, CarpetaEmpresa(), CarpetaPeriodo(), CarpetaMes()}, estado::Periodo);
+    return liquidoDeSuEmpleo(datos, rut, fecha).value_or(0);
+}
+
 std::optional<long long> LiquidoDeLaLista(const Finiquito &f)
 {
     if (!f.liquidoSinCalcular && !f.porGuardar)
         return f.liquidoSueldo;
+    if (f.liquidoDelMes)
+        return f.liquidoDelMes;
     if (f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum)
         return std::nullopt;
     db::Consulta p(CarpetaMes(), QStringLiteral("select count(*) as n from personal where PER_NUMRUT = :rut"));
@@ -1501,12 +1570,63 @@ QStringList FiniquitosPorGuardar()
     QStringList r;
     if (!db::existeTabla(CarpetaEmpresa(), QStringLiteral("finiqui")))
         return r;
-    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select FIN_NOMBRE, FIN_FECFIN from finiqui where trim(FIN_REGUARDAR) = 'S' "
-                                                    "order by FIN_FECFIN, FIN_NOMBRE collate ESPANOL"));
-    for (q.abre(); !q.eof(); q.siguiente())
-        r << QStringLiteral("%1 (%2)").arg(q.texto(QStringLiteral("FIN_NOMBRE")).trimmed(),
-                                           q.fecha(QStringLiteral("FIN_FECFIN")).toString(QStringLiteral("dd/MM/yyyy")));
+    // The marked ones, and every one of the working month, compared.
+    const RPeriodo &p = estado::Periodo;
+    db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui where trim(FIN_REGUARDAR) = 'S' or "
+                                                    "FIN_FECFIN between :d and :h order by FIN_FECFIN, FIN_NOMBRE collate ESPANOL"));
+    q.param(QStringLiteral("d"), QDate(p.AnoNum, p.MesNum, 1)).param(QStringLiteral("h"), QDate(p.AnoNum, p.MesNum, 1).addMonths(1).addDays(-1));
+    QList<Finiquito> l = lista(q);
+    revisaLiquidos(l);
+    for (const Finiquito &f : std::as_const(l))
+        if (f.porGuardar)
+            r << nombreConFecha(f);
     return r;
+}
+
+QStringList FiniquitosPorGuardarDelMes(const QString &codigo, const RPeriodo &p)
+{
+    QStringList r;
+    const QString empresa = carpetaEmpresaDe(codigo);
+    if (!db::existeTabla(empresa, QStringLiteral("finiqui")))
+        return r;
+    db::Consulta q(empresa, QStringLiteral("select * from finiqui where FIN_FECFIN between :d and :h "
+                                           "order by FIN_FECFIN, FIN_NOMBRE collate ESPANOL"));
+    q.param(QStringLiteral("d"), QDate(p.AnoNum, p.MesNum, 1)).param(QStringLiteral("h"), QDate(p.AnoNum, p.MesNum, 1).addMonths(1).addDays(-1));
+    QList<Finiquito> l = lista(q);
+    revisaLiquidos(l, codigo, p);
+    for (const Finiquito &f : std::as_const(l))
+        if (f.porGuardar)
+            r << nombreConFecha(f);
+    return r;
+}
+
+QString AvisoFiniquitosPorGuardar(const QString &rut)
+{
+    try {
+        if (estado::CodEmpresa.isEmpty() || !db::existeTabla(CarpetaEmpresa(), QStringLiteral("finiqui")))
+            return {};
+        const RPeriodo &p = estado::Periodo;
+        db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN between :d and :h "
+                                                        "order by FIN_FECFIN"));
+        q.param(QStringLiteral("rut"), rut.trimmed())
+            .param(QStringLiteral("d"), QDate(p.AnoNum, p.MesNum, 1))
+            .param(QStringLiteral("h"), QDate(p.AnoNum, p.MesNum, 1).addMonths(1).addDays(-1));
+        QList<Finiquito> l = lista(q);
+        if (l.isEmpty())
+            return {};
+        revisaLiquidos(l);
+        QStringList nombres;
+        for (const Finiquito &f : std::as_const(l))
+            if (f.porGuardar)
+                nombres << nombreConFecha(f);
+        if (nombres.isEmpty())
+            return {};
+        return QStringLiteral("El líquido del mes del finiquito de %1 cambió: debe guardarse otra vez en Finiquitos antes de "
+                              "imprimirlo o cerrar el mes.")
+            .arg(nombres.join(QStringLiteral(", ")));
+    } catch (const db::ErrorBaseDatos &) {
+        return {};
+    }
 }
 
 bool ExisteFiniquito(const QString &rut, const QDate &fecha)
@@ -1522,7 +1642,10 @@ std::optional<Finiquito> LeeFiniquito(const QString &rut, const QDate &fecha)
     q.param(QStringLiteral("rut"), rut).param(QStringLiteral("f"), fecha).abre();
     if (q.eof())
         return std::nullopt;
-    return deConsulta(q);
+    QList<Finiquito> l{deConsulta(q)};
+    q.cierra();
+    revisaLiquidos(l);
+    return l.first();
 }
 
 QDate FechaRetiroRegistrada(const QString &rut)
@@ -1653,15 +1776,27 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     // Held from before the later months are read until the list is gone.
     const ReservaMesesPosteriores reserva(codigo);
     Finiquito f = dado;
+    // The final pay its month computes now, which the row records beside
+    // the one it pays: every reader compares it with the month's figure
+    // then, whatever input changed since.
+    std::optional<long long> delSuMes;
     // The final pay left to the system is the one stored, as the document
     // and the list read it.
-    if (f.liquidoSueldo == 0 && !f.rut.trimmed().isEmpty() && f.fecha.isValid()) {
+    if (!f.rut.trimmed().isEmpty() && f.fecha.isValid()) {
         try {
-            f.liquidoSueldo = LiquidoFinalFiniquito(f.rut, f.fecha);
+            if (delMes(f.fecha, estado::Periodo)) {
+                delSuMes = liquidoDeSuEmpleo(nomina::CargaDatosMes(nomina::CarpetasMesActivo(), estado::Periodo), f.rut, f.fecha);
+                if (f.liquidoSueldo == 0)
+                    f.liquidoSueldo = delSuMes.value_or(0);
+            } else if (f.liquidoSueldo == 0) {
+                f.liquidoSueldo = LiquidoFinalFiniquito(f.rut, f.fecha);
+            }
         } catch (const nomina::ErrorCalculoPago &e) {
-            throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la Liquidación de Sueldo del finiquito: %1 "
-                                                    "Ingrésela o corrija el dato.")
-                                         .arg(e.texto));
+            // A figure typed stands without it; none to record.
+            if (f.liquidoSueldo == 0)
+                throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la Liquidación de Sueldo del finiquito: %1 "
+                                                        "Ingrésela o corrija el dato.")
+                                             .arg(e.texto));
         }
     }
     const int anoTrabajo = estado::Periodo.AnoNum;
@@ -1677,6 +1812,14 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     ExigeFilaComoLeida(f.leida, actual, escritas,
                        {QStringLiteral("los datos de este finiquito"), QStringLiteral("este finiquito"), {}});
     const bool existe = actual.hayFila();
+    // Saved again with the figure it stored, when that was its month's then
+    // (not one the clerk typed over it): the month's figure now is stored,
+    // never the one the month no longer computes.
+    if (existe && delSuMes && f.liquidoSueldo == actual.valor(QStringLiteral("LIQ_SUELDO")).toLongLong()) {
+        const QVariant delMesAntes = actual.valor(QStringLiteral("FIN_LIQMES"));
+        if (delMesAntes.isNull() || delMesAntes.toLongLong() == f.liquidoSueldo)
+            f.liquidoSueldo = *delSuMes;
+    }
     // The month's record is this settlement's employment only when it
     // began on or before the settlement's date: a later hire is another
     // employment, whose record its retirement date would end.
@@ -1749,15 +1892,15 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
             "update finiqui set FIN_NOMBRE=:nombre, FIN_FECCON=:feccon, FIN_CAUSA=:causa, FIN_TERMIN=:termin, "
             "FIN_VACA=:vaca, FIN_INDE=:inde, FIN_REG1=:reg1, FIN_MONR1=:monr1, FIN_REG2=:reg2, FIN_MONR2=:monr2, "
             "FIN_DES1=:des1, FIN_MOND1=:mond1, FIN_DES2=:des2, FIN_MOND2=:mond2, FIN_PRES=:pres, FIN_MONP=:monp, "
-            "FIN_FECANO=:fecano, LIQ_SUELDO=:liq, FIN_CUOTAS=:cuotas, FIN_REGUARDAR=null "
+            "FIN_FECANO=:fecano, LIQ_SUELDO=:liq, FIN_CUOTAS=:cuotas, FIN_REGUARDAR=null, FIN_LIQMES=:liqmes "
             "where FIN_NUMRUT=:rut and FIN_FECFIN=:fecfin"));
     } else {
         w.sql(QStringLiteral(
             "insert into finiqui (FIN_NUMRUT, FIN_NOMBRE, FIN_FECFIN, FIN_FECCON, FIN_CAUSA, FIN_TERMIN, FIN_VACA, "
             "FIN_INDE, FIN_REG1, FIN_MONR1, FIN_REG2, FIN_MONR2, FIN_DES1, FIN_MOND1, FIN_DES2, FIN_MOND2, FIN_PRES, "
-            "FIN_MONP, FIN_FECANO, FIN_IMPRESO, LIQ_SUELDO, FIN_CUOTAS, FIN_RETANT, FIN_CONANT) values (:rut, :nombre, "
-            ":fecfin, :feccon, :causa, :termin, :vaca, :inde, :reg1, :monr1, :reg2, :monr2, :des1, :mond1, :des2, "
-            ":mond2, :pres, :monp, :fecano, 0, :liq, :cuotas, :retant, :conant)"));
+            "FIN_MONP, FIN_FECANO, FIN_IMPRESO, LIQ_SUELDO, FIN_CUOTAS, FIN_RETANT, FIN_CONANT, FIN_LIQMES) values (:rut, "
+            ":nombre, :fecfin, :feccon, :causa, :termin, :vaca, :inde, :reg1, :monr1, :reg2, :monr2, :des1, :mond1, :des2, "
+            ":mond2, :pres, :monp, :fecano, 0, :liq, :cuotas, :retant, :conant, :liqmes)"));
         // What the save replaces, so that deleting the settlement puts it back.
         w.param(QStringLiteral("retant"), fechaONula(retiroAnterior))
             .param(QStringLiteral("conant"), contrato == 0 ? fechaONula({}) : fechaONula(fechaContratoDe(empresa, contrato, QStringLiteral("CON_FECFIN"))));
@@ -1782,7 +1925,8 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         .param(QStringLiteral("monp"), f.prestamo)
         .param(QStringLiteral("fecano"), anoTrabajo)
         .param(QStringLiteral("liq"), f.liquidoSueldo)
-        .param(QStringLiteral("cuotas"), cuotasATexto(f.cuotas));
+        .param(QStringLiteral("cuotas"), cuotasATexto(f.cuotas))
+        .param(QStringLiteral("liqmes"), delSuMes ? QVariant(*delSuMes) : QVariant());
     w.ejecuta();
 
     Pendiente pendiente = pendienteDe(QStringLiteral("guarda"), f.rut, f.fecha, f.fecha, cuotasATexto(f.cuotas), posteriores);
@@ -2073,6 +2217,8 @@ QList<Finiquito> FiniquitosDelMes(ColumnaOrden orden, Direccion dir)
     QList<Finiquito> r;
     for (; !q.eof(); q.siguiente())
         r.append(deConsulta(q));
+    q.cierra();
+    revisaLiquidos(r);
     return r;
 }
 
@@ -2085,7 +2231,9 @@ QList<Finiquito> FiniquitosParaInforme(const std::optional<QDate> &desde, const 
         q.param(QStringLiteral("d"), desde.value_or(QDate(1, 1, 1))).param(QStringLiteral("h"), hasta.value_or(QDate(9999, 12, 31)));
     }
     q.agrega(clausulaOrden(orden, dir));
-    return lista(q);
+    QList<Finiquito> r = lista(q);
+    revisaLiquidos(r);
+    return r;
 }
 
 } // namespace finiquitos

@@ -19,6 +19,10 @@
 #include "platform/db/consulta.h"
 
 class TransaccionMesAbierto;
+struct RPeriodo;
+namespace nomina {
+struct DatosMes;
+}
 
 namespace finiquitos {
 
@@ -63,6 +67,13 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
 // cannot be computed.
 long long LiquidoFinalFiniquito(const QString &rut, const QDate &fecha);
 
+// The final pay the month of `datos` computes now for the settlement of
+// `rut` on `fecha`, as LiquidoFinalFiniquito does: nothing when the
+// settlement is not dated in that month, the month does not hold the
+// employment it ends (no record of his, or one hired after it), or his pay
+// cannot be computed there.
+std::optional<long long> LiquidoDelMes(const nomina::DatosMes &datos, const QString &rut, const QDate &fecha);
+
 struct Finiquito {
     QString rut;
     QString nombre;          // "PATERNO MATERNO NOMBRES"
@@ -89,10 +100,19 @@ struct Finiquito {
     // Stored before the save computed an empty final pay (its row has no
     // FIN_DEVUELVE either): its 0 may stand for the computed one.
     bool liquidoSinCalcular = false;
-    // A later write (another settlement of his saved or deleted) took or
-    // gave back an instalment its final month's pay had deducted: its final
-    // pay is no longer the one stored, and it is to be saved again.
+    // To be saved again: its month no longer computes the final pay it
+    // stored (LeeFiniquito and the lists compare it with the month's figure
+    // now, whatever input changed: the record, a movement, a master, the
+    // month's parameters), or a later write marked it (another settlement
+    // of his took or gave back an instalment its month's pay deducted).
     bool porGuardar = false;
+    // The final pay its month computed when it was last saved (FIN_LIQMES),
+    // the figure stored unless the clerk typed another; none in a row saved
+    // before it was kept, or when the month could not compute it then.
+    std::optional<long long> liquidoGuardadoDelMes;
+    // The final pay its month computes now (LiquidoDelMes), set by the
+    // readers while the working month is the settlement's.
+    std::optional<long long> liquidoDelMes;
     bool impreso = false;
     QList<CuotaSaldada> cuotas;   // the instalments this settlement set paid
     // The row as read (LeeFiniquito); given with a save, the save writes
@@ -120,10 +140,26 @@ struct ErrorFiniquito {
 };
 std::optional<ErrorFiniquito> ValidaFiniquito(const Finiquito &f);
 
-// The settlements of the company to be saved again (`porGuardar`): a later
-// write changed what their final month's pay deducts. Each as "NOMBRE
-// (dd/MM/yyyy)", for the screen to name after a save or a deletion.
+// The settlements of the company to be saved again (`porGuardar`): those a
+// later write marked, and those of the working month whose month now
+// computes another final pay. Each as "NOMBRE (dd/MM/yyyy)", for the screen
+// to name after a save or a deletion, and the list of the month.
+// Raises db::ErrorBaseDatos.
 QStringList FiniquitosPorGuardar();
+// Those of company `codigo` dated in month `p` (its folders, whatever the
+// working month), as FiniquitosPorGuardar names them: the closing of `p`
+// does not close a month that pays a settlement a final pay it no longer
+// computes. Raises db::ErrorBaseDatos.
+QStringList FiniquitosPorGuardarDelMes(const QString &codigo, const RPeriodo &p);
+// After a save of something a settlement's final pay reads (the worker's
+// record, his movements of the month): the words that name the working
+// month's settlements of `rut` whose month now computes another final pay,
+// for the save's message; empty when none. Never raises: a check that
+// cannot be made says nothing (the settlement's readers make it again).
+QString AvisoFiniquitosPorGuardar(const QString &rut);
+// The words that refuse printing a settlement to be saved again.
+inline const QString MsjImprimePorGuardar = QStringLiteral(
+    "El líquido del mes de este finiquito cambió: guárdelo otra vez en su mes antes de imprimirlo.");
 
 bool ExisteFiniquito(const QString &rut, const QDate &fecha);
 std::optional<Finiquito> LeeFiniquito(const QString &rut, const QDate &fecha);

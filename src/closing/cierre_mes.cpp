@@ -9,6 +9,7 @@
 
 #include "closing/cierre_mes.h"
 #include "annual/certificados.h"
+#include "annual/finiquitos.h"
 #include "core/libro_reabierto.h"
 
 #include "core/aritmetica_pago.h"
@@ -283,6 +284,18 @@ AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
 
 QString rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, const AdjuntasRehechas &rehechas);
 
+// Read holding the month's write lock: a month whose settlement was saved
+// with a final pay the month no longer computes (its record, movements,
+// masters or parameters changed since) is not closed, the settlement named.
+void exigeFiniquitosAlDia(const QString &codigo, const RPeriodo &p)
+{
+    const QStringList porGuardar = finiquitos::FiniquitosPorGuardarDelMes(codigo, p);
+    if (!porGuardar.isEmpty())
+        throw ErrorCierre(QStringLiteral("El líquido del mes de estos finiquitos cambió desde que se guardaron: %1. "
+                                         "Guárdelos otra vez en Finiquitos y vuelva a cerrar.\rEl mes no fue cerrado.")
+                              .arg(porGuardar.join(QStringLiteral(", "))));
+}
+
 // A month reopened for changes and closed again: its closing mark back, the
 // month closed and the period moved on, as the first closing left them.
 // What the first closing wrote from the month's pay is written again from
@@ -305,6 +318,7 @@ RPeriodo cierraOtraVez(const QString &codigo, const RPeriodo &p, const OpcionesC
     try {
         TransaccionMesAbierto t(mes, rehechas.adjuntas);
         CerrojoEmpresa::CompruebaTenencia(codigo);
+        exigeFiniquitosAlDia(codigo, p);
         db::Consulta q(mes);
         aviso = rehaceCierre(q, codigo, p, rehechas);
         AnotaMarcaCierre(q, QStringLiteral("main"), p, false);
@@ -1998,6 +2012,7 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
             // is saved into the month while it runs. Every employee is
             // computed and every fund checked before anything is written.
             const PagoDelMes pago = calculaMes(codigo, p, sig);
+            exigeFiniquitosAlDia(codigo, p);
             paso(PasoCierre::Preparacion);
 
             // 3. Annual record and month note.

@@ -73,6 +73,9 @@ const QList<TablaEsquema> &TablasEmpresa()
             // "S": a later write changed what its final pay deducted; its
             // figure stands until it is saved again.
             {"FIN_REGUARDAR", "Char(1)"},
+            // The final pay its month computed when it was last saved: a
+            // month that computes another since names it to be saved again.
+            {"FIN_LIQMES", "Numeric(9)"},
         }},
         {"seccion", "", {
             {"SEC_CODIGO", "Numeric(2)"}, {"SEC_NOMBRE", "char(15)"},

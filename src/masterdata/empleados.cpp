@@ -1088,6 +1088,8 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
 
     r.grabado = true;
     r.rut = rut;
+    if (mesActivo)
+        r.avisoFiniquito = finiquitos::AvisoFiniquitosPorGuardar(rut);
     try {
         if (!v.archivoFoto.isEmpty()) {
             r.fotoGrabada = GuardaFoto(c.carpetaEmpresa, rut, v.archivoFoto);

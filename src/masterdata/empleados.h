@@ -188,6 +188,9 @@ struct ResultadoGrabacion {
     bool mesCerrado = false;    // Saved, but the retirement date did not yet reach every later month of
     // the reopened month saved (the start finishes it): why, in plain words.
     QString falloPosteriores;
+    // Saved, and a settlement of his in the working month now has a final
+    // pay its month no longer computes: the words that name it.
+    QString avisoFiniquito;
 };
 
 // The save: the ten checks in order, every conversion, then one write

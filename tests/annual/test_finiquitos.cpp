@@ -12,6 +12,8 @@
 #include "core/cerrojo_empresa.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
+#include "movements/anticipos.h"
+#include "movements/inasistencias.h"
 #include "payroll/calculo_pago.h"
 #include "support/filas_prueba.h"
 #include "support/textos_caben.h"
@@ -386,6 +388,9 @@ private slots:
     void escritoPorLaVersionAnterior();
     void liquidoFinalEsElDelMes_data();
     void liquidoFinalEsElDelMes();
+    void liquidoQueSuMesYaNoDa_data();
+    void liquidoQueSuMesYaNoDa();
+    void liquidoTecleadoSeQuedaHastaQueElMesCambie();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -569,12 +574,12 @@ void TestFiniquitos::carpetaAntiguaRecibeLasColumnas()
     QList<db::Columna> antiguas;
     for (const db::Columna &c : ColumnasTabla("finiqui"))
         if (!c.nombre.startsWith("LIQ_")
-            && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE", "FIN_REGUARDAR"}).contains(c.nombre))
+            && !QStringList({"FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE", "FIN_REGUARDAR", "FIN_LIQMES"}).contains(c.nombre))
             antiguas << c;
     QCOMPARE(antiguas.size(), 20);
     db::creaTabla(empresa, "finiqui", antiguas);
     const QStringList pendientes = actualiza::CambiosPendientes(empresa, actualiza::Nivel::Empresa);
-    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE", "FIN_REGUARDAR"})
+    for (const QString &c : {"LIQ_SUELDO", "FIN_CUOTAS", "FIN_RETANT", "FIN_CONANT", "FIN_DEVUELVE", "FIN_REGUARDAR", "FIN_LIQMES"})
         QVERIFY2(pendientes.contains(QStringLiteral("finiqui: agrega ") + c), qPrintable(pendientes.join(';')));
     actualiza::ActualizaCarpeta(empresa, actualiza::Nivel::Empresa);
     QVERIFY(db::columnasTabla(empresa, "finiqui").contains("LIQ_SUELDO"));
@@ -973,8 +978,10 @@ void TestFiniquitos::listaDeUnoGuardadoAntes_data()
     QTest::newRow("en su mes") << "2004-04-30" << QString() << "3.224.680";
     // Of March, read from April: his final pay cannot be computed here.
     QTest::newRow("de otro mes") << "2004-03-31" << QString() << "No calculable";
-    // Saved by this version, its 0 is the computed one: 2,980,000.
-    QTest::newRow("guardado con el cálculo") << "2004-04-30" << "{}" << "2.980.000";
+    // Saved by this version, its 0 was the computed one; its month computes
+    // 244,680 now, so it is to be saved again and the list prints the
+    // month's figure, never the stale one: 3,224,680.
+    QTest::newRow("guardado con el cálculo") << "2004-04-30" << "{}" << "3.224.680";
 }
 
 // A settlement stored with «Liquidación de Sueldo» 0 before the save
@@ -2176,6 +2183,140 @@ void TestFiniquitos::liquidoFinalEsElDelMes()
     QCOMPARE(LiquidoFinalFiniquito(h.rut, d), liquido);
     QVERIFY(!f->porGuardar);
     QCOMPARE(FiniquitosPorGuardar(), QStringList());
+}
+
+void TestFiniquitos::liquidoQueSuMesYaNoDa_data()
+{
+    QTest::addColumn<QString>("cambio");       // what the clerk changes after the settlement, the month untouched
+    QTest::addColumn<qlonglong>("liquido");    // December's slip then, worked by hand
+    // PEREZ, settled on 20/12/2026, is paid 20 days: 200,000 less AFP 11.44 %
+    // (22,880), FONASA 7 % (14,000) and unemployment insurance 0.6 % (1,200),
+    // 161,920 stored. Each change below gives the month another figure.
+    // «Personal → Modificar», salary 330,000: 220,000 × 80.96 % = 178,112.
+    QTest::newRow("ficha: sueldo") << "sueldo" << 178112LL;
+    // Another fund at 11.27 % + S.I.S. 1.44 %: 200,000 × 12.71 % = 25,420.
+    QTest::newRow("ficha: AFP") << "afp" << 159380LL;
+    // A haber «BONO» of 50,000 (taxable, not prorated): 250,000 × 80.96 %.
+    QTest::newRow("movimiento: haber") << "bono" << 202400LL;
+    // An advance of 20,000, deducted from the net.
+    QTest::newRow("movimiento: anticipo") << "anticipo" << 141920LL;
+    // Two days' absence: 18 days of 8,096.
+    QTest::newRow("movimiento: inasistencia") << "inasistencia" << 145728LL;
+    // The fund master's rate 10 → 12 %: AFP 13.44 %, 26,880.
+    QTest::newRow("maestro: tasa AFP") << "tasa" << 157920LL;
+    // The month's UTM 30,000 → 10,000: the tax base 161,920 passes 13.5 UTM,
+    // 5 % less 0.675 UTM = 8,096 - 6,750 = 1,346 of tax.
+    QTest::newRow("parametro: UTM") << "utm" << 160574LL;
+}
+
+// A settlement stores the final pay its month computes; any input of that
+// pay changed since (the record, a movement, a master, the month's
+// parameters) names it to be saved again wherever it is read: the editor
+// and the document refuse to print it, the list names it, the closing does
+// not close the month. Saved again from its stored row it stores the
+// month's figure, the slip's net, and the month closes.
+void TestFiniquitos::liquidoQueSuMesYaNoDa()
+{
+    QFETCH(QString, cambio);
+    QFETCH(qlonglong, liquido);
+    EntornoPrueba e;
+    Historia h;
+    const QDate d(2026, 12, 20);
+    prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    h.sigue("finiquito 20/12/2026");
+    QCOMPARE(LeeFiniquito(h.rut, d)->liquidoSueldo, 161920LL);
+    QVERIFY(!LeeFiniquito(h.rut, d)->porGuardar);
+    QCOMPARE(h.liquido(), 161920LL);
+
+    QString aviso;   // what the save of the change says
+    if (cambio == "sueldo") {
+        const personal::ResultadoGrabacion r = prueba_cierre::perezEnEditor("01/01/2000", "20/12/2026", "330.000");
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        aviso = r.avisoFiniquito;
+    } else if (cambio == "afp") {
+        inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "OTRA"}, {"AFP_COTIZA", 11.27},
+                                     {"COD_PREVIRED", "05"}, {"AFP_SIS", 1.44}});
+        finiquitos_prueba::ejecuta(CarpetaMes(), "update personal set AFP_CODIGO = '02'");
+    } else if (cambio == "bono") {
+        inserta(CarpetaMes(), "movimien", {{"PER_NUMRUT", h.rut}, {"MOV_CODIGO", "10"}, {"MOV_FECHA", "2026-12-01"},
+                                           {"MOV_MONTO", 50000}, {"MOV_PORCEN", 0}, {"MOV_HRSEXTRAS", "N"}});
+    } else if (cambio == "anticipo") {
+        movimientos::GrabaAnticipo(CarpetaMes(), h.rut, QDate(2026, 12, 10), 20000);
+    } else if (cambio == "inasistencia") {
+        movimientos::GrabaInasistencia(CarpetaMes(), h.rut, QDate(2026, 12, 7), 2, movimientos::MotivosInasistencia()[1]);
+    } else if (cambio == "tasa") {
+        finiquitos_prueba::ejecuta(e.carpeta(), "update afp set AFP_COTIZA = 12 where AFP_CODIGO = '01'");
+    } else if (cambio == "utm") {
+        finiquitos_prueba::ejecuta(CarpetaMes(), "update fijos set UTM = '10,000'");
+    }
+    QCOMPARE(h.liquido(), liquido);
+    const QString nombre = QStringLiteral("PEREZ SOTO JUAN (20/12/2026)");
+    if (cambio == "sueldo")
+        QCOMPARE(aviso, "El líquido del mes del finiquito de " + nombre
+                            + " cambió: debe guardarse otra vez en Finiquitos antes de imprimirlo o cerrar el mes.");
+    QCOMPARE(AvisoFiniquitosPorGuardar(h.rut).isEmpty(), false);
+
+    // Read anywhere, it is to be saved again: its stored figure stays, the
+    // month's is known, and the list prints the month's.
+    auto f = LeeFiniquito(h.rut, d);
+    QVERIFY(f);
+    QCOMPARE(f->liquidoSueldo, 161920LL);
+    QVERIFY(f->porGuardar);
+    QCOMPARE(f->liquidoDelMes, std::optional<long long>(liquido));
+    QCOMPARE(LiquidoDeLaLista(*f), std::optional<long long>(liquido));
+    QCOMPARE(FiniquitosPorGuardar(), QStringList{nombre});
+    const QList<Finiquito> delMes = FiniquitosDelMes(ColumnaOrden::Rut, Direccion::Asc);
+    QCOMPARE(delMes.size(), 1);
+    QVERIFY(delMes[0].porGuardar);
+    const QList<Finiquito> informe = FiniquitosParaInforme(std::nullopt, std::nullopt, ColumnaOrden::Rut, Direccion::Asc);
+    QCOMPARE(informe.size(), 1);
+    QCOMPARE(LiquidoDeLaLista(informe[0]), std::optional<long long>(liquido));
+
+    // The closing does not close a month that pays a figure it no longer computes.
+    const RPeriodo diciembre = estado::Periodo;
+    try {
+        cierre::EjecutaCierreMes(QStringLiteral("001"), estado::Periodo);
+        QFAIL("el mes se cerró con el finiquito por guardar");
+    } catch (const cierre::ErrorCierre &error) {
+        QCOMPARE(error.texto, "El líquido del mes de estos finiquitos cambió desde que se guardaron: " + nombre
+                                  + ". Guárdelos otra vez en Finiquitos y vuelva a cerrar.\rEl mes no fue cerrado.");
+    }
+    QCOMPARE(estado::Periodo.MesNum, diciembre.MesNum);
+
+    // Saved again from its stored row, as the editor does: the month's figure.
+    h.sigue("finiquito 20/12/2026");
+    f = LeeFiniquito(h.rut, d);
+    QCOMPARE(f->liquidoSueldo, liquido);
+    QVERIFY(!f->porGuardar);
+    QCOMPARE(FiniquitosPorGuardar(), QStringList());
+    QVERIFY(AvisoFiniquitosPorGuardar(h.rut).isEmpty());
+    h.sigue("cierra");
+    QCOMPARE(estado::Periodo.AnoNum, 2027);
+}
+
+// A final pay the clerk typed stays his figure while its month computes
+// what it computed when saved; a change of the month's names it all the same.
+void TestFiniquitos::liquidoTecleadoSeQuedaHastaQueElMesCambie()
+{
+    EntornoPrueba e;
+    Historia h;
+    const QDate d(2026, 12, 20);
+    prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    Finiquito f;
+    f.rut = h.rut;
+    f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+    f.fecha = d;
+    f.causa = QStringLiteral("RENUNCIA");
+    f.liquidoSueldo = 150000;
+    f.leida = FilaLeida::ninguna();
+    GuardaFiniquito(f);
+    QVERIFY(!LeeFiniquito(h.rut, d)->porGuardar);
+    h.sigue("finiquito 20/12/2026");
+    QCOMPARE(LeeFiniquito(h.rut, d)->liquidoSueldo, 150000LL);
+    QVERIFY(!LeeFiniquito(h.rut, d)->porGuardar);
+    h.sigue("sueldo 330000");
+    QVERIFY(LeeFiniquito(h.rut, d)->porGuardar);
+    QCOMPARE(LeeFiniquito(h.rut, d)->liquidoDelMes, std::optional<long long>(178112));
 }
 
 QTEST_MAIN(TestFiniquitos)

@@ -544,6 +544,11 @@ bool TFrmFiniquito::GuardaFiniquito()
         return false;
     Finiquito f = finiquitoDePantalla();
     f.leida = m_leida;
+    const long long mostrado = f.liquidoSueldo;
+    // The figure the pay computed, as shown, is left to the system: the save
+    // stores the one its month computes then.
+    if (m_liquidoCalculado && f.liquidoSueldo == *m_liquidoCalculado)
+        f.liquidoSueldo = 0;
     if (const auto error = ValidaFiniquito(f)) {
         Mensaje(error->mensaje);
         if (QWidget *w = findChild<QWidget *>(error->control))
@@ -562,9 +567,19 @@ bool TFrmFiniquito::GuardaFiniquito()
         return false;
     }
     AvisaFiniquitosPorGuardar();
-    // A final pay left to the system shows what was stored for it.
-    if (monto(Ed_Liq_Sueldo) == 0)
-        Ed_Liq_Sueldo->fijaValor(m_leida.valor(QStringLiteral("LIQ_SUELDO")).toDouble());
+    // A final pay left to the system shows what was stored for it; one its
+    // month no longer computes was replaced by the month's, and said.
+    const long long guardado = m_leida.valor(QStringLiteral("LIQ_SUELDO")).toLongLong();
+    m_liquidoCambiado = mostrado != 0 && mostrado != guardado;
+    if (monto(Ed_Liq_Sueldo) == 0 || m_liquidoCambiado) {
+        Ed_Liq_Sueldo->fijaValor(double(guardado));
+        fijaLiquidoCalculado(guardado);
+    }
+    if (m_liquidoCambiado)
+        Mensaje(QStringLiteral("El líquido del mes de este finiquito cambió de $ %1 a $ %2: se guardó con el que su mes "
+                               "calcula ahora.")
+                    .arg(TextoNumeroCampo(double(mostrado), Ed_Liq_Sueldo->forma()),
+                         TextoNumeroCampo(double(guardado), Ed_Liq_Sueldo->forma())));
     recalculaTotal();
     m_guardado = valoresPantalla();
     return true;
@@ -601,14 +616,16 @@ std::optional<reporte::DocumentoPreparado> TFrmFiniquito::documento()
 {
     if (!GuardaFiniquito())
         return std::nullopt;
+    // The clerk sees the figure the save took before a document prints it.
+    if (m_liquidoCambiado)
+        return std::nullopt;
     try {
         const auto f = LeeFiniquito(m_rut, m_fecha);
         if (!f)
             return std::nullopt;
         // Never a figure its month no longer pays.
         if (f->porGuardar) {
-            MensajeError(QStringLiteral("El líquido del mes de este finiquito cambió: guárdelo otra vez en su mes antes de "
-                                        "imprimirlo."));
+            MensajeError(MsjImprimePorGuardar);
             return std::nullopt;
         }
         // The final pay as stored, the figure the list prints too.
@@ -692,6 +709,15 @@ Tfrmfiniquitos::Tfrmfiniquitos(QWidget *parent) : VentanaLista(parent)
         fila->insertWidget(fila->indexOf(botonModificar()) + 1, SpeedButton1);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmfiniquitos::FiniquitoTipo);
 
+    // The settlements whose month computes another final pay than the one
+    // stored (or a later write marked), named under the grid.
+    LblPorGuardar = new QLabel(this);
+    LblPorGuardar->setObjectName(QStringLiteral("LblPorGuardar"));
+    LblPorGuardar->setStyleSheet(QStringLiteral("color: red"));
+    LblPorGuardar->setWordWrap(true);
+    LblPorGuardar->hide();
+    disposicion()->addWidget(LblPorGuardar);
+
     m_modelo = new ModeloDatos(this);
     const QList<ColumnaGrilla> columnas = {{QStringLiteral("Rut"), QStringLiteral("FIN_NUMRUT")},
                                            {QStringLiteral("Nombre"), QStringLiteral("FIN_NOMBRE")},
@@ -721,8 +747,15 @@ void Tfrmfiniquitos::CargaFiniquitos()
         db::Consulta q(CarpetaEmpresa());
         AbreFiniquitosDelMes(q, orden, dir);
         m_modelo->carga(q);
+        const QStringList porGuardar = FiniquitosPorGuardar();
+        LblPorGuardar->setText(porGuardar.isEmpty() ? QString()
+                                                    : QStringLiteral("El líquido del mes de estos finiquitos cambió; deben "
+                                                                     "guardarse otra vez antes de imprimirlos: ")
+                                                          + porGuardar.join(QStringLiteral(", ")));
+        LblPorGuardar->setVisible(!porGuardar.isEmpty());
     } catch (const db::ErrorBaseDatos &e) {
         m_modelo->limpia();
+        LblPorGuardar->hide();
         MensajeError(e.texto);
     }
     if (m_modelo->rowCount() > 0)

@@ -107,6 +107,9 @@ private:
     std::optional<long long> m_liquidoCalculado;
     QString m_motivoLiquido;
     void fijaLiquidoCalculado(long long liquido);
+    // The last save stored another final pay than the one shown: the one
+    // its month computes now.
+    bool m_liquidoCambiado = false;
     QString m_guardado;   // the screen's values as last loaded or saved
     QString valoresPantalla() const;
 };
@@ -118,6 +121,7 @@ public:
     explicit Tfrmfiniquitos(QWidget *parent = nullptr);
 
     QToolButton *SpeedButton1 = nullptr;   // "Finiquito Tipo"
+    QLabel *LblPorGuardar = nullptr;       // the settlements to be saved again, named
     ModeloDatos *modelo() const { return m_modelo; }
     void CargaFiniquitos();
 

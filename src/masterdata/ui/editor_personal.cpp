@@ -1848,6 +1848,8 @@ void TFormaEdPersonal::BtnAceptarClick()
         Mensaje(QStringLiteral("El trabajador fue grabado, pero no se pudo guardar su foto."), r.falloFoto);
     if (!r.falloPosteriores.isEmpty())
         MensajeConTitulo(QStringLiteral("Atención !"), r.falloPosteriores);
+    if (!r.avisoFiniquito.isEmpty())
+        MensajeConTitulo(QStringLiteral("Atención !"), r.avisoFiniquito);
     emit grabado(r.rut);
     accept();
 }

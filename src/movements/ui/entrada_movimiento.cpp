@@ -1,5 +1,6 @@
 #include "movements/ui/entrada_movimiento.h"
 
+#include "annual/finiquitos.h"
 #include "core/ui/ayuda.h"
 #include "core/calendario.h"
 #include "core/carpetas.h"
@@ -597,6 +598,16 @@ int EntradaMovimiento::grabaLote(const QStringList &ruts, int campo, bool varios
         MensajeError(sinPago.join(QLatin1Char('\n')));
     for (const auto &accion : despues)
         accion();
+    // A settlement of a worker whose movements of the working month changed
+    // may hold a final pay its month no longer computes: named now.
+    if (grabadas > 0 && m_carpeta == CarpetaMes()) {
+        QStringList avisos;
+        for (const QString &rut : ruts)
+            if (const QString a = finiquitos::AvisoFiniquitosPorGuardar(rut); !a.isEmpty())
+                avisos << a;
+        if (!avisos.isEmpty())
+            MensajeConTitulo(QStringLiteral("Atención !"), avisos.join(QLatin1Char('\n')));
+    }
     return grabadas;
 }
 

@@ -102,6 +102,7 @@ private slots:
     void liquidoVacioEsElCalculado_data();
     void liquidoVacioEsElCalculado();
     void textosSeLeenEnteros();
+    void liquidoQueElMesYaNoDa();
 };
 
 void TestVentanasFiniquitos::menuAbreLaLista()
@@ -766,6 +767,58 @@ void TestVentanasFiniquitos::textosSeLeenEnteros()
         l->setCursorPosition(l->text().size());
         QCOMPARE(l->cursorPositionAt(QPoint(l->contentsRect().left() + 4, l->height() / 2)), 0);
     }
+}
+
+// A settlement whose month computes another final pay since it was saved
+// (the salary changed while its window stayed open) is named under the
+// list; Alt+I in its window saves it with the month's figure, says so and
+// prints nothing; Alt+I again prints the figure the clerk now sees.
+void TestVentanasFiniquitos::liquidoQueElMesYaNoDa()
+{
+    Empresa e;
+    Capturas c;
+    const QDate d(2004, 4, 20);
+    TFrmFiniquito f(true, "MODIFICA");
+    eligeEmpleado(f, "20/04/2004");
+    f.CBoxCausal->addItem("RENUNCIA");
+    f.CBoxCausal->setCurrentIndex(0);
+    QVERIFY(f.GuardaFiniquito());
+    const long long antes = LeeFiniquito(Rut, d)->liquidoSueldo;
+    // 20 days of 300,000 less AFP 11.44 % and FONASA 7 %: 163,120.
+    QCOMPARE(antes, 163120LL);
+    ejecuta(CarpetaMes(), "update personal set PER_SUELDO = 330000");
+    // 220,000 less the same 18.44 %: 179,432.
+    const long long ahora = 179432;
+    QCOMPARE(LiquidoFinalFiniquito(Rut, d), ahora);
+    {
+        Tfrmfiniquitos lista;
+        QVERIFY(!lista.LblPorGuardar->isHidden());
+        QVERIFY2(lista.LblPorGuardar->text().endsWith("(20/04/2004)"), qPrintable(lista.LblPorGuardar->text()));
+    }
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    // An Alt letter presses its button, which clicks when it comes back up.
+    const auto imprime = [&f] {
+        QPushButton *b = f.findChild<QPushButton *>("btnimprimir");
+        QTest::keyClick(f.windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QVERIFY(b->isDown());
+        QTRY_VERIFY(!b->isDown());
+    };
+    imprime();
+    QCOMPARE(c.reportes.size(), 0);
+    QCOMPARE(e.entorno.mensajes().ultimo(),
+             QString("El líquido del mes de este finiquito cambió de $ 163.120 a $ 179.432: se guardó con el que su mes "
+                     "calcula ahora."));
+    QCOMPARE(f.Ed_Liq_Sueldo->valor(), double(ahora));
+    QCOMPARE(LeeFiniquito(Rut, d)->liquidoSueldo, ahora);
+    QVERIFY(!LeeFiniquito(Rut, d)->porGuardar);
+    imprime();
+    QCOMPARE(c.reportes.size(), 1);
+    QVERIFY(textos(c.reportes[0]).contains(QString("-. LIQUIDACIÓN DE SUELDO").leftJustified(70, '.') + " $ "
+                                           + QString("179.432").rightJustified(12)));
+    Tfrmfiniquitos lista;
+    QVERIFY(lista.LblPorGuardar->isHidden());
 }
 
 PRUEBA_PANTALLAS_MAIN(TestVentanasFiniquitos)
