@@ -156,21 +156,30 @@ std::vector<Trabajador> Trabajadores(OrdenTrabajadores orden, Direccion direccio
     // One entry per RUT: an entry per name would show a renamed worker
     // twice, and deleting either would take both.
     const QHash<QString, QString> nombres = NombresDelAno(anio);
-    std::vector<Trabajador> r;
-    r.reserve(size_t(nombres.size()));
-    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it)
-        r.push_back({it.key(), it.value()});
-    // Ordered as the list's column asks, in Spanish order (the RUT breaks a tie).
+    // Ordered as the list's column asks, in Spanish order (the RUT breaks a
+    // tie), each collation key made once, not at every comparison.
     const bool porRut = orden == OrdenTrabajadores::Rut;
     const bool sube = direccion == Direccion::Ascendente;
-    std::sort(r.begin(), r.end(), [&](const Trabajador &a, const Trabajador &b) {
-        int c = porRut ? 0 : db::comparaEspanol(a.nombre, b.nombre);
+    struct Entrada {
+        QString clave, claveRut;
+        Trabajador t;
+    };
+    std::vector<Entrada> e;
+    e.reserve(size_t(nombres.size()));
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it)
+        e.push_back({porRut ? QString() : db::claveOrdenEspanol(it.value()), db::claveOrdenEspanol(it.key()), {it.key(), it.value()}});
+    std::sort(e.begin(), e.end(), [&](const Entrada &a, const Entrada &b) {
+        int c = QString::compare(a.clave, b.clave, Qt::CaseSensitive);
         if (c == 0)
-            c = db::comparaEspanol(a.rut, b.rut);
+            c = QString::compare(a.claveRut, b.claveRut, Qt::CaseSensitive);
         if (c == 0)
-            c = QString::compare(a.rut, b.rut);
+            c = QString::compare(a.t.rut, b.t.rut, Qt::CaseSensitive);
         return sube ? c < 0 : c > 0;
     });
+    std::vector<Trabajador> r;
+    r.reserve(e.size());
+    for (Entrada &x : e)
+        r.push_back(std::move(x.t));
     return r;
 }
 

@@ -510,10 +510,11 @@ QString TextoRecalculo(const renta_anual::ResultadoRecalculo &r, const QString &
 {
     QString texto = QStringLiteral("Se recalcularon las remuneraciones de los meses cerrados de %1.").arg(ano);
     if (r.sinActualizar > 0)
-        texto += QStringLiteral("\r%1 quedaron sin sus montos actualizados: los factores de la tabla de parámetros del mes "
-                                "de trabajo ya no son los de los certificados de renta. Emita de nuevo los certificados de "
-                                "renta (menú Informes, «Certificado de Renta Trabajadores») antes de preparar el formulario 1887.")
-                     .arg(r.sinActualizar == 1 ? QStringLiteral("Un mes") : QStringLiteral("%1 meses").arg(r.sinActualizar));
+        texto += QStringLiteral("\r%1 sin sus montos actualizados: los factores de la tabla de parámetros del mes de "
+                                "trabajo ya no son los de los certificados de renta. Emita de nuevo los certificados de renta "
+                                "(menú Informes, «Certificado de Renta Trabajadores») antes de preparar el formulario 1887.")
+                     .arg(r.sinActualizar == 1 ? QStringLiteral("El mes recalculado de un trabajador quedó")
+                                               : QStringLiteral("%1 meses recalculados de trabajadores quedaron").arg(r.sinActualizar));
     else if (r.certificado && r.cambiadas > 0)
         texto += QStringLiteral("\rLos montos actualizados de los certificados de renta se recalcularon con sus factores.");
     return texto;
