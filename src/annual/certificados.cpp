@@ -11,6 +11,7 @@
 #include "platform/report/fuente_paginas.h"
 #include "platform/report/reporte.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -92,6 +93,32 @@ QString duenoDelNumero(const QString &anio, const QString &rut, int numero)
     q.param(QStringLiteral("n"), numero).param(QStringLiteral("r"), rut);
     q.abre();
     return q.eof() ? QString() : q.texto(QStringLiteral("PER_NUMRUT"));
+}
+
+// The year's record that its certificates were produced: one row, the
+// last production's time and the factors it updated the amounts by.
+const QString TablaCertificados = QStringLiteral("CERTIFICADOS_RENTA");
+
+void marcaCertificados(const QString &anio, const std::array<double, 12> &factores)
+{
+    QStringList f;
+    for (const double x : factores) {
+        QString t = QString::number(x, 'f', 9);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        f << t;
+    }
+    db::Consulta q(anio, QStringLiteral("create table if not exists %1 (CER_FECHA Char(19), CER_FACTORES Char(130))")
+                             .arg(TablaCertificados));
+    q.ejecuta();
+    q.sql(QStringLiteral("delete from %1").arg(TablaCertificados));
+    q.ejecuta();
+    q.sql(QStringLiteral("insert into %1 (CER_FECHA, CER_FACTORES) values (:f, :x)").arg(TablaCertificados));
+    q.param(QStringLiteral("f"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        .param(QStringLiteral("x"), f.join(QLatin1Char(';')));
+    q.ejecuta();
 }
 
 void escribeNumero(const QString &anio, const QString &rut, int numero)
@@ -366,6 +393,24 @@ std::array<double, 12> LeeFactores()
     return f;
 }
 
+bool AnoCertificado(db::Consulta &q, const QString &esquema)
+{
+    if (db::existeTablaEn(q, esquema, TablaCertificados)) {
+        q.sql(QStringLiteral("select 1 from %1.%2 limit 1").arg(esquema, TablaCertificados));
+        q.abre();
+        const bool hay = !q.eof();
+        q.cierra();
+        if (hay)
+            return true;
+    }
+    q.sql(QStringLiteral("select 1 from %1.RESANUAL where RES_SA is not null or RES_IA is not null "
+                         "or RES_IMPOACT is not null or EXENTAACT is not null limit 1").arg(esquema));
+    q.abre();
+    const bool hay = !q.eof();
+    q.cierra();
+    return hay;
+}
+
 // "1.005" exactly, or nothing: digits with at most nine decimals.
 std::optional<double> LeeFactor(const QString &texto)
 {
@@ -442,13 +487,18 @@ Busqueda BuscarTrabajadores(const std::function<void(const QString &)> &avance)
     }
     if (avance)
         avance(QStringLiteral("Buscando en meses anteriores..."));
+    // A worker found only in the year's records is listed under his latest
+    // month's name: his certificate writes that name on every row of his,
+    // and the name of another month would undo a correction.
+    const QHash<QString, QString> nombres = renta_anual::NombresDelAno(CarpetaPeriodo());
     for (const char *vigente : {"A", "V"}) {
-        db::Consulta q(CarpetaPeriodo(), QStringLiteral("select per_numrut, res_nombre FROM resanual where res_vige = :v_vigente "
-                                                        "group by per_numrut, res_nombre"));
+        db::Consulta q(CarpetaPeriodo(), QStringLiteral("select per_numrut FROM resanual where res_vige = :v_vigente "
+                                                        "group by per_numrut"));
         q.param(QStringLiteral("v_vigente"), QString::fromLatin1(vigente));
         q.abre();
         for (; !q.eof(); q.siguiente())
-            agrega(q.texto(QStringLiteral("per_numrut")), q.texto(QStringLiteral("res_nombre")), vigente[0] == 'A', false);
+            agrega(q.texto(QStringLiteral("per_numrut")), nombres.value(q.campo(QStringLiteral("per_numrut")).toString()),
+                   vigente[0] == 'A', false);
     }
     std::sort(b.items.begin(), b.items.end(), [](const QString &x, const QString &y) { return db::comparaEspanol(x, y) < 0; });
     return b;
@@ -480,6 +530,27 @@ reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std:
     {
         db::Transaccion t(anio);
         actualizaFilas(anio, rut, factores);
+        marcaCertificados(anio, factores);
+        t.confirma();
+    }
+    return ReporteCertificado(rut, factores);
+}
+
+std::optional<reporte::DocumentoPreparado> EmiteCertificado(const QString &rut, int numero, const std::array<double, 12> &factores)
+{
+    const QString anio = CarpetaPeriodo();
+    {
+        db::Transaccion t(anio);
+        const QString otro = duenoDelNumero(anio, rut, numero);
+        if (!otro.isEmpty()) {
+            t.deshace();
+            MensajeError(QStringLiteral("El certificado Nº %1 ya fue asignado al trabajador RUT %2.").arg(numero).arg(otro),
+                         QStringLiteral("Ingrese otro número de certificado."));
+            return std::nullopt;
+        }
+        escribeNumero(anio, rut, numero);
+        actualizaFilas(anio, rut, factores);
+        marcaCertificados(anio, factores);
         t.confirma();
     }
     return ReporteCertificado(rut, factores);
@@ -553,6 +624,7 @@ void GuardaTodosLosCertificados(const std::vector<Trabajador> &lista, const std:
             .param(QStringLiteral("ex"), c.exentaact).param(QStringLiteral("id"), f.id);
         up.ejecuta();
     }
+    marcaCertificados(anio, factores);
     t.confirma();
 }
 

@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+namespace db {
+class Consulta;
+}
+
 namespace certificados {
 
 using renta_anual::ErrorRentaAnual;
@@ -39,6 +43,17 @@ inline bool operator==(const MontosActualizados &a, const MontosActualizados &b)
 {
     return a.sa == b.sa && a.ia == b.ia && a.impoact == b.impoact && a.exentaact == b.exentaact;
 }
+
+// Whether the year's certificates were produced: recorded by their
+// production (`CERTIFICADOS_RENTA` of the year's database, written in the
+// transaction that stores their updated amounts), or, for a year certified
+// before that record was kept, read by the rule it was written under: some
+// row holds an update. Once certified, every month with amounts carries its
+// update, or form 1887 refuses it; an update emptied since (a recomputation
+// that could not carry it) no longer makes the year read as never certified.
+// Read through `q`'s connection (inside its transaction when one is open),
+// `esquema` the year's database as it reaches it ("main", "anio").
+bool AnoCertificado(db::Consulta &q, const QString &esquema = QStringLiteral("main"));
 
 // One factor's text as `LeeFactores` reads it ("1.005"), or nothing.
 std::optional<double> LeeFactor(const QString &texto);
@@ -82,6 +97,12 @@ bool AsignarNumeroCertificado(const QString &rut, int numero);
 
 // One worker's certificate: his updated amounts are stored, then his report.
 reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std::array<double, 12> &factores);
+
+// "&Vista preliminar" of one certificate: his number (refused as
+// AsignarNumeroCertificado refuses it: nothing then), his updated amounts and
+// the year's record of the certificates in one transaction, then his report.
+std::optional<reporte::DocumentoPreparado> EmiteCertificado(const QString &rut, int numero,
+                                                            const std::array<double, 12> &factores);
 
 // Every certificate stored: each listed worker gets his twelve months (named
 // as listed, `RES_VIGE` "A") and his number (stored, or the next free one in

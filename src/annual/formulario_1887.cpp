@@ -1,5 +1,6 @@
 #include "annual/formulario_1887.h"
 
+#include "annual/certificados.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/linea_fija.h"
@@ -29,17 +30,18 @@ int numeroMes(const QVariant &v)
     return ok && m >= 1 && m <= 12 ? m : 0;
 }
 
-// Once the certificates stored the year's updated amounts, every month row
-// with an amount must carry its own, whoever wrote it (the pay, or the clerk
-// in the annual screens): one without (any of the four columns empty) was
-// written after them, and the sums would leave it out.
+// Once the certificates of the year were produced, every month row with an
+// amount must carry its own update, whoever wrote it (the pay, the clerk in
+// the annual screens, a recomputation): one without (any of the four
+// columns empty) was written after them, and the sums would declare it as
+// nothing. Whether they were produced is what the year records, not what
+// its rows happen to hold: a year whose updates were all emptied since is
+// still a certified one.
 void exigeActualizados(const QString &anio)
 {
     {
-        db::Consulta q(anio, QStringLiteral("select 1 from resanual where RES_SA is not null or RES_IA is not null "
-                                            "or RES_IMPOACT is not null or EXENTAACT is not null limit 1"));
-        q.abre();
-        if (q.eof())
+        db::Consulta q(anio);
+        if (!certificados::AnoCertificado(q))
             return;   // before the certificates nothing is updated: zeros
     }
     db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, RES_NOMBRE, RES_NUMMES from resanual "

@@ -37,8 +37,9 @@ struct Grupo {
     double sumimpo = 0, sueldoa = 0, impuestoa = 0, exentaa = 0; // updated
     QString meses;  // twelve indicators, January first
 };
-// In RUT order. Raises ActualizacionVencida once the certificates updated
-// the year and a row with amounts holds no update.
+// In RUT order. Raises ActualizacionVencida once the year's certificates
+// were produced (certificados::AnoCertificado) and a row with amounts holds
+// no update.
 std::vector<Grupo> Grupos();
 
 // `MarcaMesF1887`: the month's `MES_COMPLETO` when the worker had pay or

@@ -1,5 +1,6 @@
 #include "annual/gratificacion_anual.h"
 
+#include "annual/renta_anual.h"
 #include "core/aritmetica_pago.h"
 #include "core/carpetas.h"
 #include "core/estado.h"
@@ -71,14 +72,18 @@ std::optional<Resultado> CalcularGratificacion()
     }
     if (!r.hayRegistros)
         return r;
-    db::Consulta q(anio, QStringLiteral("select per_numrut, res_nombre, sum(res_sueldo) as sueldo FROM resanual "
-                                        "where res_sueldo > :v_cero group by per_numrut, res_nombre"));
+    // One share per RUT, on his whole year, under his latest month's name:
+    // a worker renamed during the year is one worker, and a share per name
+    // would round each part apart.
+    const QHash<QString, QString> nombres = renta_anual::NombresDelAno(anio);
+    db::Consulta q(anio, QStringLiteral("select per_numrut, sum(res_sueldo) as sueldo FROM resanual "
+                                        "where res_sueldo > :v_cero group by per_numrut order by per_numrut"));
     q.param(QStringLiteral("v_cero"), 0);
     q.abre();
     for (; !q.eof(); q.siguiente()) {
         Fila f;
         f.rut = q.texto(QStringLiteral("per_numrut"));
-        f.nombre = q.texto(QStringLiteral("res_nombre"));
+        f.nombre = nombres.value(q.campo(QStringLiteral("per_numrut")).toString());
         f.sueldo = q.numero(QStringLiteral("sueldo"));
         r.filas.push_back(f);
         r.totalSueldo += f.sueldo;

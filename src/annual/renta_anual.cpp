@@ -49,23 +49,53 @@ QVariant certificadoDe(const QString &anio, const QString &rut)
 // worker reads the year once instead of once per worker and month.
 QString claveMes(const QString &rut, const QString &mes) { return rut + QChar(0x1f) + mes; }
 
+// A row as it stood before a run rewrites it: its four recorded amounts
+// and its update (all four columns, or none).
+struct FilaAntes {
+    std::array<double, 4> registrados{};
+    std::optional<certificados::MontosActualizados> actualizados;
+};
+
 struct FilasDelAno {
     QHash<QString, QList<qlonglong>> porMes;
     QHash<QString, QVariant> certificado;
+    QHash<qlonglong, FilaAntes> antes;
 };
 
 FilasDelAno leeFilasDelAno(const QString &anio)
 {
     FilasDelAno r;
     {
-        db::Consulta q(anio, QStringLiteral("select rowid as id, PER_NUMRUT, RES_NUMMES from resanual "
+        db::Consulta q(anio, QStringLiteral("select rowid as id, PER_NUMRUT, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, "
+                                            "RES_EXENTA, RES_SA, RES_IA, RES_IMPOACT, EXENTAACT from resanual "
                                             "where PER_NUMRUT is not null and RES_NUMMES is not null order by rowid"));
         q.abre();
         const int id = q.indiceCampo(QStringLiteral("id"));
         const int rut = q.indiceCampo(QStringLiteral("PER_NUMRUT"));
         const int mes = q.indiceCampo(QStringLiteral("RES_NUMMES"));
-        for (; !q.eof(); q.siguiente())
-            r.porMes[claveMes(q.valor(rut).toString(), q.valor(mes).toString())].append(q.valor(id).toLongLong());
+        std::array<int, 4> montos{}, actualizados{};
+        const char *const registradas[] = {"RES_SUELDO", "RES_DESCTO", "RES_IMPUES", "RES_EXENTA"};
+        const char *const actualizadas[] = {"RES_SA", "RES_IA", "RES_IMPOACT", "EXENTAACT"};
+        for (int k = 0; k < 4; ++k) {
+            montos[size_t(k)] = q.indiceCampo(QLatin1String(registradas[k]));
+            actualizados[size_t(k)] = q.indiceCampo(QLatin1String(actualizadas[k]));
+        }
+        for (; !q.eof(); q.siguiente()) {
+            const qlonglong fila = q.valor(id).toLongLong();
+            r.porMes[claveMes(q.valor(rut).toString(), q.valor(mes).toString())].append(fila);
+            FilaAntes a;
+            bool todas = true;
+            std::array<long long, 4> act{};
+            for (size_t k = 0; k < 4; ++k) {
+                a.registrados[k] = q.valor(montos[k]).toDouble();
+                const QVariant v = q.valor(actualizados[k]);
+                todas = todas && !v.isNull();
+                act[k] = std::llround(v.toDouble());
+            }
+            if (todas)
+                a.actualizados = certificados::MontosActualizados{act[0], act[1], act[2], act[3]};
+            r.antes.insert(fila, a);
+        }
     }
     db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, max(RES_CERTI) as n from resanual where PER_NUMRUT is not null "
                                         "group by PER_NUMRUT"));
@@ -86,20 +116,70 @@ struct MesCalculado {
 
 } // namespace
 
+QHash<QString, QString> NombresDelAno(const QString &anio)
+{
+    // Form 1887's rule: the rows by RUT and month as stored, the name of the
+    // last one with a name whose month is not before the latest seen.
+    db::Consulta q(anio, QStringLiteral("select PER_NUMRUT, RES_NOMBRE, RES_NUMMES from resanual where PER_NUMRUT is not null "
+                                        "order by PER_NUMRUT, RES_NUMMES, rowid"));
+    q.abre();
+    const int cRut = q.indiceCampo(QStringLiteral("PER_NUMRUT")), cNombre = q.indiceCampo(QStringLiteral("RES_NOMBRE")),
+              cMes = q.indiceCampo(QStringLiteral("RES_NUMMES"));
+    QHash<QString, QString> r;
+    QString rut;
+    int mesNombre = -1;
+    for (; !q.eof(); q.siguiente()) {
+        const QString suyo = q.valor(cRut).toString();
+        if (suyo != rut || r.isEmpty()) {
+            rut = suyo;
+            mesNombre = -1;
+            r.insert(rut, QString());
+        }
+        bool ok = false;
+        int mes = q.valor(cMes).toString().trimmed().toInt(&ok);
+        if (!ok || mes < 1 || mes > 12)
+            mes = 0;
+        const QString nombre = q.valor(cNombre).toString();
+        if (!nombre.trimmed().isEmpty() && mes >= mesNombre) {
+            r[rut] = nombre;
+            mesNombre = mes;
+        }
+    }
+    return r;
+}
+
 std::vector<Trabajador> Trabajadores(OrdenTrabajadores orden, Direccion direccion)
 {
     const QString anio = CarpetaPeriodo();
     db::Consulta borra(anio, QStringLiteral("Delete from RESANUAL where (PER_NUMRUT) Is Null"));
     borra.ejecuta();
-    // Only these two fixed names ever reach the ORDER BY.
-    const QString columna = orden == OrdenTrabajadores::Rut ? QStringLiteral("PER_NUMRUT") : QStringLiteral("RES_NOMBRE");
-    const QString sentido = direccion == Direccion::Ascendente ? QStringLiteral("Asc") : QStringLiteral("Desc");
-    db::Consulta q(anio, QStringLiteral("Select PER_NUMRUT, RES_NOMBRE from RESANUAL Group by PER_NUMRUT, RES_NOMBRE "
-                                        "Order by %1 collate ESPANOL %2").arg(columna, sentido));
-    q.abre();
+    // One entry per RUT: an entry per name would show a renamed worker
+    // twice, and deleting either would take both.
+    const QHash<QString, QString> nombres = NombresDelAno(anio);
+    // Ordered as the list's column asks, in Spanish order (the RUT breaks a
+    // tie), each collation key made once, not at every comparison.
+    const bool porRut = orden == OrdenTrabajadores::Rut;
+    const bool sube = direccion == Direccion::Ascendente;
+    struct Entrada {
+        QString clave, claveRut;
+        Trabajador t;
+    };
+    std::vector<Entrada> e;
+    e.reserve(size_t(nombres.size()));
+    for (auto it = nombres.cbegin(); it != nombres.cend(); ++it)
+        e.push_back({porRut ? QString() : db::claveOrdenEspanol(it.value()), db::claveOrdenEspanol(it.key()), {it.key(), it.value()}});
+    std::sort(e.begin(), e.end(), [&](const Entrada &a, const Entrada &b) {
+        int c = QString::compare(a.clave, b.clave, Qt::CaseSensitive);
+        if (c == 0)
+            c = QString::compare(a.claveRut, b.claveRut, Qt::CaseSensitive);
+        if (c == 0)
+            c = QString::compare(a.t.rut, b.t.rut, Qt::CaseSensitive);
+        return sube ? c < 0 : c > 0;
+    });
     std::vector<Trabajador> r;
-    for (; !q.eof(); q.siguiente())
-        r.push_back({q.texto(QStringLiteral("PER_NUMRUT")), q.texto(QStringLiteral("RES_NOMBRE"))});
+    r.reserve(e.size());
+    for (Entrada &x : e)
+        r.push_back(std::move(x.t));
     return r;
 }
 
@@ -228,25 +308,6 @@ bool GuardaTrabajador(ModoTrabajador modo, const QString &rutTexto, const QStrin
     return true;
 }
 
-namespace {
-
-// An amount rewritten after the certificates leaves the updated columns
-// of its row empty unless the four recorded amounts stay as they were (the
-// right side of "set" reads the row as it was): form 1887 then refuses
-// until the certificates are produced again, rather than print an update
-// of amounts no longer recorded.
-QString vaciaActualizados(const QString &s, const QString &d, const QString &i, const QString &e)
-{
-    const QString igual = QStringLiteral("RES_SUELDO is %1 and RES_DESCTO is %2 and RES_IMPUES is %3 and RES_EXENTA is %4")
-                              .arg(s, d, i, e);
-    QStringList r;
-    for (const char *c : {"RES_SA", "RES_IA", "RES_IMPOACT", "EXENTAACT"})
-        r << QStringLiteral("%1 = case when %2 then %1 end").arg(QLatin1String(c), igual);
-    return r.join(QStringLiteral(", "));
-}
-
-} // namespace
-
 void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, double sueldo, double descuento,
                double impuesto, double exenta)
 {
@@ -288,6 +349,11 @@ void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, do
         const std::array<double, 4> registrados{sueldo, descuento, impuesto, exenta};
         const QVariant numero = certificadoDe(anio, rut);
         const bool certificado = !numero.isNull() && numero.toLongLong() != 0;
+        bool anoCertificado = false;
+        {
+            db::Consulta c(anio);
+            anoCertificado = certificados::AnoCertificado(c);
+        }
         // A row the certificates updated carries its update over the new
         // amounts, by their factors (the closing's rule); so does a month of
         // a certified worker that had none, as if it had held zeros then.
@@ -305,7 +371,7 @@ void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, do
         };
         const int numMes = mes.trimmed().toInt();
         const auto arrastre = [&](const std::array<double, 4> &antes, const std::optional<certificados::MontosActualizados> &act) {
-            if (!act && certificado && factores().hayActualizadas)
+            if (!act && certificado && anoCertificado)
                 return certificados::ArrastraActualizados({}, registrados, certificados::MontosActualizados{}, numMes,
                                                           factores().factores);
             if (!act || antes == registrados)
@@ -355,7 +421,7 @@ void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, do
     }
 }
 
-void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
+ResultadoRecalculo RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
 {
     const RPeriodo trabajo = estado::Periodo;
     const QString anio = CarpetaPeriodo();
@@ -389,11 +455,38 @@ void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
         throw ErrorRentaAnual(e.texto);
     }
 
+    ResultadoRecalculo resultado;
+    // The factors are looked for in the working month's parameter row, as
+    // the certificates read them; a month folder without its database is
+    // not attached (attaching would create an empty one).
+    const QString carpetaMes = CarpetaMes();
+    const bool conMes = QFileInfo::exists(db::archivoBase(carpetaMes));
+    QList<QPair<QString, QString>> adjuntas;
+    if (conMes)
+        adjuntas.append({QStringLiteral("mesfijos"), carpetaMes});
     try {
-        db::Transaccion t(anio);
+        db::Transaccion t(anio, adjuntas);
         // The year is read once: a lookup per worker and month would read
         // it whole again each time (every worker's twelve months).
         FilasDelAno filas = leeFilasDelAno(anio);
+        // A certified year keeps its updates: each row whose amounts change
+        // gets its update again by the certificates' factors (those of the
+        // working month, when they give again every update stored), as a
+        // month closed again or typed in the annual screens does; without
+        // them the row is left without, and form 1887 refuses it in words
+        // instead of declaring nothing. Read before anything is written.
+        {
+            db::Consulta c(anio);
+            resultado.certificado = certificados::AnoCertificado(c);
+        }
+        std::optional<std::array<double, 12>> factores;
+        if (resultado.certificado) {
+            db::Consulta c(anio);
+            const bool hayFijos = conMes && db::existeTablaEn(c, QStringLiteral("mesfijos"), QStringLiteral("fijos"));
+            factores = cierre::FactoresCertificados(c, hayFijos ? QStringLiteral("mesfijos.fijos") : QString(),
+                                                    QStringLiteral("main.RESANUAL"))
+                           .factores;
+        }
         db::Consulta ins(anio, QStringLiteral("insert into resanual (PER_NUMRUT, RES_NOMBRE, RES_NUMMES, RES_SUELDO, RES_DESCTO, "
                                               "RES_IMPUES, RES_EXENTA, RES_VIGE, RES_CERTI) values (:r, :n, :m, 0, 0, 0, 0, 'A', :c)"));
         for (const Trabajador &w : lista) {
@@ -405,13 +498,15 @@ void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
                 ins.param(QStringLiteral("r"), w.rut).param(QStringLiteral("n"), w.nombre).param(QStringLiteral("m"), dosDigitos(m))
                     .param(QStringLiteral("c"), filas.certificado.value(w.rut));
                 ins.ejecuta();
-                suyas.append(ins.ultimoId().toLongLong());
+                const qlonglong id = ins.ultimoId().toLongLong();
+                suyas.append(id);
+                filas.antes.insert(id, {{0, 0, 0, 0}, std::nullopt});
             }
         }
-        db::Consulta up(anio, QStringLiteral("update resanual set %1, RES_EXENTA = :e, RES_SUELDO = :s, RES_DESCTO = :d, "
-                                             "RES_IMPUES = :i, MES_COMPLETO = :c where rowid = :id")
-                                  .arg(vaciaActualizados(QStringLiteral(":s"), QStringLiteral(":d"), QStringLiteral(":i"),
-                                                         QStringLiteral(":e"))));
+        db::Consulta up(anio, QStringLiteral("update resanual set RES_EXENTA = :e, RES_SUELDO = :s, RES_DESCTO = :d, "
+                                             "RES_IMPUES = :i, MES_COMPLETO = :c where rowid = :id"));
+        db::Consulta actualiza(anio, QStringLiteral("update resanual set RES_SA = :sa, RES_IA = :ia, RES_IMPOACT = :io, "
+                                                    "EXENTAACT = :ex where rowid = :id"));
         // Written in the order the rows are stored: month after month over
         // every worker would cross the whole table twelve times, more than
         // SQLite keeps in memory.
@@ -426,11 +521,42 @@ void RecalcularMesesAnteriores(const std::function<void(int)> &progreso)
                 .param(QStringLiteral("d"), c->montos.descuento).param(QStringLiteral("i"), c->montos.impuesto)
                 .param(QStringLiteral("c"), c->montos.completo).param(QStringLiteral("id"), id);
             up.ejecuta();
+            const std::array<double, 4> nuevos{c->montos.sueldo, c->montos.descuento, c->montos.impuesto, c->montos.exenta};
+            const FilaAntes a = filas.antes.value(id);
+            if (a.registrados == nuevos)
+                continue;
+            ++resultado.cambiadas;
+            // The closing's rule: a row the certificates updated carries its
+            // update over the new amounts; so does a month of a certified
+            // worker that had none, as if it had held zeros then.
+            const QVariant numero = filas.certificado.value(c->rut);
+            const bool suyo = !numero.isNull() && numero.toLongLong() != 0;
+            certificados::Arrastre arrastre;
+            if (!a.actualizados && suyo && resultado.certificado)
+                arrastre = certificados::ArrastraActualizados({}, nuevos, certificados::MontosActualizados{}, c->mes.toInt(),
+                                                              factores);
+            else
+                arrastre = certificados::ArrastraActualizados(a.registrados, nuevos, a.actualizados, c->mes.toInt(), factores);
+            const bool conMontos = std::any_of(nuevos.cbegin(), nuevos.cend(), [](double v) { return v != 0; });
+            if (resultado.certificado && conMontos && (!arrastre.escribe ? !a.actualizados : !arrastre.montos))
+                ++resultado.sinActualizar;
+            if (!arrastre.escribe)
+                continue;
+            const auto &m = arrastre.montos;
+            actualiza.param(QStringLiteral("sa"), m ? QVariant(m->sa) : QVariant())
+                .param(QStringLiteral("ia"), m ? QVariant(m->ia) : QVariant())
+                .param(QStringLiteral("io"), m ? QVariant(m->impoact) : QVariant())
+                .param(QStringLiteral("ex"), m ? QVariant(m->exentaact) : QVariant())
+                .param(QStringLiteral("id"), id);
+            actualiza.ejecuta();
         }
         t.confirma();
+    } catch (const ErrorMontoFueraDeRango &e) {
+        throw ErrorRentaAnual(e.texto);
     } catch (const db::ErrorBaseDatos &e) {
         throw ErrorRentaAnual(e.texto);
     }
+    return resultado;
 }
 
 reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QString &nombre)

@@ -6,6 +6,7 @@
 
 #include "platform/report/documento_preparado.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -31,8 +32,15 @@ struct Trabajador {
 enum class OrdenTrabajadores { Rut, Nombre };
 enum class Direccion { Ascendente, Descendente };
 
+// Each RUT's name as the year's statements print it: that of his latest
+// month with a name (a month closed again writes that month's name), read
+// in one pass over the year (`anio`, its folder). Every list of the year's
+// workers shows him once under it, as form 1887 and the certificates do.
+QHash<QString, QString> NombresDelAno(const QString &anio);
+
 // `ActualizarTrabajadores`: drops the rows without a RUT, then one entry per
-// RUT and name (a worker whose rows carry two names is listed twice).
+// RUT under his latest month's name (a worker renamed during the year is
+// one worker: his entry, and its deletion, take every row of the RUT).
 std::vector<Trabajador> Trabajadores(OrdenTrabajadores orden = OrdenTrabajadores::Rut,
                                      Direccion direccion = Direccion::Ascendente);
 
@@ -84,8 +92,17 @@ void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, do
 // that month's amounts from the closing's own routine. All months are
 // computed before anything is written, then written in one transaction of
 // the year folder; an error writes nothing and raises ErrorRentaAnual.
-// The working period is not moved. `progreso` gets the percentage.
-void RecalcularMesesAnteriores(const std::function<void(int porcentaje)> &progreso = {});
+// Once the year's certificates were produced, a row whose amounts change
+// gets its update again by their factors, in the same transaction (left
+// without when the factors on hand are not theirs: form 1887 then refuses
+// it in words). The working period is not moved. `progreso` gets the
+// percentage.
+struct ResultadoRecalculo {
+    bool certificado = false;   // the year's certificates were produced
+    int cambiadas = 0;          // rows whose amounts changed
+    int sinActualizar = 0;      // of a certified year, changed rows left without their update
+};
+ResultadoRecalculo RecalcularMesesAnteriores(const std::function<void(int porcentaje)> &progreso = {});
 
 // "DETALLE MESES ANTERIORES" of one worker.
 reporte::DocumentoPreparado ReporteDetalleMeses(const QString &rut, const QString &nombre);

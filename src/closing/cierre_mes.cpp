@@ -664,6 +664,10 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
     const bool conNumero = std::any_of(numeros.cbegin(), numeros.cend(), [](const QVariant &n) { return !n.isNull() && n.toLongLong() != 0; });
     if (conNumero || std::any_of(antes.cbegin(), antes.cend(), [](const Antes &a) { return a.actualizados.has_value(); }))
         delAno = factoresDelAno(q, QStringLiteral("main.fijos"), QStringLiteral("anio.RESANUAL"));
+    // Whether the year's certificates were produced is what the year
+    // records: a year whose updates a recomputation emptied is certified all
+    // the same, and a new month of a certified worker carries its update.
+    const bool anoCertificado = certificados::AnoCertificado(q, QStringLiteral("anio"));
     const auto actualiza = sentencia(QStringLiteral("update anio.RESANUAL set RES_SA = ?, RES_IA = ?, RES_IMPOACT = ?, "
                                                     "EXENTAACT = ? where rowid = ?"));
     const auto enlazaActualizados = [](db::Sentencia &s, int desde, const std::optional<certificados::MontosActualizados> &a) {
@@ -703,7 +707,7 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
             // A worker with a certificate, once the year is updated: his
             // new month is as if it had held zeros when they were produced.
             std::optional<certificados::MontosActualizados> nuevos;
-            if (!numero.isNull() && numero.toLongLong() != 0 && delAno.hayActualizadas)
+            if (!numero.isNull() && numero.toLongLong() != 0 && anoCertificado)
                 nuevos = certificados::ArrastraActualizados({}, registrados, certificados::MontosActualizados{}, p.MesNum,
                                                             delAno.factores)
                              .montos;

@@ -294,8 +294,12 @@ UsosInstitucion usosDeInstitucion(const QString &columna, const QString &institu
         QStringList anos;
         for (auto it = a.meses.cbegin(); it != a.meses.cend(); ++it)
             anos << TextoMesesDelAno(it.key(), it.value());
+        // "en diciembre de 2025", "de octubre a diciembre de 2025": a run of
+        // months reads from its first to its last.
+        const QString meses = TextoConY(anos);
+        const bool tramo = meses.section(QLatin1Char(' '), 1, 1) == QLatin1String("a");
         r.guardados << a.nombre + (empresas.size() > 1 ? QStringLiteral(" de la empresa ") + a.empresa : QString())
-                           + QStringLiteral(" en ") + TextoConY(anos);
+                           + (tramo ? QStringLiteral(" de ") : QStringLiteral(" en ")) + meses;
     }
     return r;
 }
@@ -309,8 +313,14 @@ void exigeSinUsos(const QString &columna, const QString &institucion, const QStr
     const UsosInstitucion usos = usosDeInstitucion(columna, institucion, codigo);
     if (usos.delMes.isEmpty() && usos.guardados.isEmpty())
         return;
+    // A long list would hide the remedy: the first twenty, then how many
+    // more, as form 1887's refusal counts them.
     const auto quienes = [](const QStringList &l, const QString &uno, const QString &varios) {
-        return (l.size() == 1 ? uno : varios) + QLatin1Char(' ') + TextoConY(l);
+        constexpr int Tope = 20;
+        QStringList nombrados = l.mid(0, Tope);
+        if (const qsizetype mas = l.size() - Tope; mas > 0)
+            nombrados << (mas == 1 ? QStringLiteral("1 trabajador más") : QStringLiteral("%1 trabajadores más").arg(mas));
+        return (l.size() == 1 ? uno : varios) + QLatin1Char(' ') + TextoConY(nombrados);
     };
     QStringList partes;
     if (!usos.delMes.isEmpty())

@@ -884,6 +884,8 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         const QDate retiroNuevo = columnas.value("PER_FECRET").toDate();
         QDate retiroAnterior = retiroNuevo;
         QVariant ingresoAnterior = columnas.value("PER_FECING");
+        // The name the month's record had before the save (a new worker has none elsewhere).
+        QVariantHash nombreAnterior;
         // The row is written only as the clerk saw it: a change saved by
         // another workstation meanwhile is never overwritten unseen.
         // A row gone is never written again as a change: adding the worker
@@ -895,6 +897,8 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                 ret.param(QStringLiteral(":v_rut"), original).abre();
                 retiroAnterior = ret.fecha(QStringLiteral("PER_FECRET"));
                 ingresoAnterior = ret.campo(QStringLiteral("PER_FECING"));
+                for (const char *col : {"PER_APEPAT", "PER_APEMAT", "PER_NOMBRE"})
+                    nombreAnterior.insert(QLatin1String(col), actual->value(QLatin1String(col)));
             }
             if (!actual || (c.filaLeida && !mismasColumnasEscritas(*actual, *c.filaLeida))) {
                 QString mensaje;
@@ -1053,6 +1057,27 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
             if (esReingreso)
                 u.param(QStringLiteral(":retiro"), columnas.value("PER_FECRET")).param(QStringLiteral(":finiquito"), retiroAnterior);
             u.ejecuta();
+        }
+        // A name corrected in a reopened month reaches that open month too,
+        // by the hire date's rule: the months closed between keep the name
+        // their closing paid under, and the open month takes the correction
+        // where it still holds the name this month had (one it corrected
+        // itself since stays its own). Without it the year's last months
+        // would certify the new name and the next year go on with the old.
+        if (reescribe && !carpetaVuelta.isEmpty()) {
+            for (const char *col : {"PER_APEPAT", "PER_APEMAT", "PER_NOMBRE"}) {
+                const QString columna = QLatin1String(col);
+                const QString antes = nombreAnterior.value(columna).toString().trimmed();
+                if (!nombreAnterior.contains(columna) || antes == columnas.value(columna).toString().trimmed())
+                    continue;
+                // Only these three fixed names reach the SQL text.
+                db::Consulta u(c.carpetaMes, QStringLiteral("update vuelta.personal set %1 = :nuevo where PER_NUMRUT = :v_rut "
+                                                            "and trim(coalesce(%1, '')) = :antes").arg(columna));
+                u.param(QStringLiteral(":nuevo"), columnas.value(columna))
+                    .param(QStringLiteral(":v_rut"), original)
+                    .param(QStringLiteral(":antes"), antes)
+                    .ejecuta();
+            }
         }
         // Only a corrected date carries them: a hire after a settlement
         // that ended the employment hired on the old date is another

@@ -528,11 +528,15 @@ int escribeMesPosterior(const QString &codigo, const Pendiente &p, int mes, QLis
 }
 
 // The months of the list, each in its own transaction; then the list goes.
-int terminaPendiente(const QString &codigo, const Pendiente &p, QList<int> *sinTipo = nullptr)
+// `conFilas` gets the months where rows were written or removed.
+int terminaPendiente(const QString &codigo, const Pendiente &p, QList<int> *sinTipo = nullptr, QList<int> *conFilas = nullptr)
 {
     int filas = 0;
     for (int mes : p.meses) {
-        filas += escribeMesPosterior(codigo, p, mes, sinTipo);
+        const int delMes = escribeMesPosterior(codigo, p, mes, sinTipo);
+        filas += delMes;
+        if (conFilas && delMes > 0)
+            conFilas->append(mes);
         PuntoControl("movimientos: mes posterior");
     }
     QFile::remove(archivoPendiente(codigo));
@@ -544,7 +548,7 @@ int terminaPendiente(const QString &codigo, const Pendiente &p, QList<int> *sinT
 // it. Then the later months: what the clerk is told when one cannot be
 // written now, empty when all were. `filas` adds the rows they wrote.
 QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pendiente &p, int *filas = nullptr,
-                         QList<int> *sinTipo = nullptr)
+                         QList<int> *sinTipo = nullptr, QList<int> *conFilas = nullptr)
 {
     const QString origen = carpetaMesDe(codigo, p.ano, p.origen);
     creaTablaPaso(origen);
@@ -559,7 +563,7 @@ QString confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const 
     }
     PuntoControl("movimientos: confirmado");
     try {
-        const int escritas = terminaPendiente(codigo, p, sinTipo);
+        const int escritas = terminaPendiente(codigo, p, sinTipo, conFilas);
         if (filas)
             *filas += escritas;
     } catch (const db::ErrorBaseDatos &e) {
@@ -1201,10 +1205,17 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong 
         }
     }
     QString nota;
+    QString nombreTipo = p.codigo;
     {
         const std::optional<TipoDelMes> tipo = tipoDelMes(carpeta, Codigo);
-        nota = textoCerradosDejados(tipo ? tipo->nombre : p.codigo, QStringLiteral("no se eliminó de"), ano, dejados);
+        if (tipo)
+            nombreTipo = tipo->nombre;
+        nota = textoCerradosDejados(nombreTipo, QStringLiteral("no se eliminó de"), ano, dejados);
     }
+    // In a month reopened for changes the later months the removal reaches
+    // were not the clerk's choice: the open ones it took copies from are
+    // named with the closed ones it left, as the entry names those it reached.
+    const bool reabierto = HayMarcaReapertura(carpeta, estado::Periodo) || !p.cerrados.isEmpty();
 
     TransaccionMesAbierto t(carpeta);
     // Still the row read: one another window removed or changed meanwhile
@@ -1217,12 +1228,19 @@ int EliminaMovimientoMeses(const QString &Rut, const QString &Codigo, qlonglong 
     int filas = q.filasAfectadas();
     if (filas == 0)
         return 0;
+    QList<int> quitados;
     if (p.meses.isEmpty()) {
         t.confirma();
-    } else if (const QString aviso = confirmaConLista(t, codigo, p, &filas); !aviso.isEmpty()) {
+    } else if (const QString aviso = confirmaConLista(t, codigo, p, &filas, nullptr, &quitados); !aviso.isEmpty()) {
         throw db::ErrorBaseDatos(nota.isEmpty() ? aviso : aviso + QLatin1Char('\n') + nota);
     }
-    // The closed months' words only once the removal is done.
+    if (reabierto && !quitados.isEmpty()) {
+        const QString abiertos = QStringLiteral("%1 se eliminó también de %2, %3.")
+                                     .arg(nombreTipo.trimmed(), textoMesesDeLista(ano, quitados),
+                                          quitados.size() == 1 ? QStringLiteral("mes abierto") : QStringLiteral("meses abiertos"));
+        nota = nota.isEmpty() ? abiertos : abiertos + QLatin1Char('\n') + nota;
+    }
+    // The months' words only once the removal is done.
     if (Nota)
         *Nota = nota;
     return filas;

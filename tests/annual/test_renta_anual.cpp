@@ -131,6 +131,10 @@ private slots:
     void gratificacion();
     void gratificacionSinNumero();
     void gratificacionMedioPeso();
+    void exentosTrasCertificados_data();
+    void exentosTrasCertificados();
+    void trabajadorRenombrado_data();
+    void trabajadorRenombrado();
 };
 
 void TestRentaAnual::recalculoMesesCerrados()
@@ -237,8 +241,8 @@ void TestRentaAnual::completaYElimina()
     QStringList nombres;
     for (const auto &t : lista)
         nombres << t.nombre;
-    // Two names, two entries; the row without a RUT is gone.
-    QCOMPARE(nombres, QStringList({"BETO", "ANA MARIA", "ANA"}));
+    // One entry per RUT, under his latest month's name; the row without a RUT is gone.
+    QCOMPARE(nombres, QStringList({"BETO", "ANA MARIA"}));
     QCOMPARE(texto("select count(*) from resanual where per_numrut is null"), QString("0"));
 
     renta_anual::CompletarMesesTrabajador(RutA, "ANA");
@@ -847,6 +851,157 @@ void TestRentaAnual::gratificacionMedioPeso()
     QCOMPARE(r->filas[0].bono, 1230818LL);
     QCOMPARE(r->filas[1].bono, 3110612LL);
     QCOMPARE(r->totalBonos, 4341430.0);
+}
+
+// PEREZ SOTO JUAN (01234567-8) on 300,000 a month all 2026, every month
+// closed: AFP 10 % + S.I.S. 1.44 % = 34,320, FONASA 21,000, insurance 1,800:
+// 57,120 of deductions, net 242,880, no tax. Certificates with F1..F12 =
+// 1.001..1.012: each month's net 242,880 + 242.88 x m to the even peso
+// (243, 486, 729, 972, 1,214, 1,457, 1,700, 1,943, 2,186, 2,429, 2,672,
+// 2,915: 18,946), an updated net of 2,914,560 + 18,946 = 2,933,506. A fund's
+// rate then changes and «Calcular exentos» runs over the year: every month's
+// amounts change, and each update is written again by the same factors.
+//   AFP 10.5 %: 35,820 + 21,000 + 1,800 = 58,620, net 241,380; 241.38 x m
+//     to the even peso (241, 483, 724, 966, 1,207, 1,448, 1,690, 1,931,
+//     2,172, 2,414, 2,655, 2,897: 18,828): 2,896,560 + 18,828 = 2,915,388.
+//   S.I.S. 1.49 %: 34,470 + 21,000 + 1,800 = 57,270, net 242,730; 242.73 x m
+//     (243, 485, 728, 971, 1,214, 1,456, 1,699, 1,942, 2,185, 2,427, 2,670,
+//     2,913: 18,933): 2,912,760 + 18,933 = 2,931,693.
+//   The working month's F3 changed to 1.05 since the certificates: those
+//     are no longer their factors, the months are left without an update
+//     and form 1887 refuses them in words, never declaring 0.
+// It used to empty every update, and form 1887 and its file declared an
+// updated net of 0 without a word.
+void TestRentaAnual::exentosTrasCertificados_data()
+{
+    QTest::addColumn<QString>("cambio");     // SQL on the AFP master
+    QTest::addColumn<bool>("otroFactor");    // F3 of the working month changed after the certificates
+    QTest::addColumn<QString>("descuento");  // each month's RES_DESCTO afterwards
+    QTest::addColumn<QByteArray>("linea");   // the file's line; empty: refused
+    const auto linea = [](const char *neto) {
+        return QByteArray("012345678") + neto + "000000000000" "000000000000" "000000000000" "000000000000"
+               "CCCCCCCCCCCC" "0000001" "\r\n";
+    };
+    QTest::newRow("tasa de la AFP") << "update afp set AFP_COTIZA = 10.5" << false << "58620" << linea("000002915388");
+    QTest::newRow("S.I.S.") << "update afp set AFP_SIS = 1.49" << false << "57270" << linea("000002931693");
+    QTest::newRow("factores de otro mes") << "update afp set AFP_COTIZA = 10.5" << true << "58620" << QByteArray();
+}
+
+void TestRentaAnual::exentosTrasCertificados()
+{
+    QFETCH(QString, cambio);
+    QFETCH(bool, otroFactor);
+    QFETCH(QString, descuento);
+    QFETCH(QByteArray, linea);
+    EntornoPrueba e;
+    const QString perez = "01234567-8";
+    const Empresa enero = creaEmpresa(e, 2026, 1, {empleado(perez, "PEREZ", "JUAN")});
+    for (int m = 1; m <= 12; ++m)
+        estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+    // Each closed month computed again with its own history values: today's.
+    for (int m = 1; m <= 12; ++m)
+        for (int n = 1; n <= 12; ++n)
+            db::Consulta(carpetaMesDe("001", 2026, m), QStringLiteral("update fijos set UTM%1 = '30,000', SUELM%1 = '135,000'").arg(n))
+                .ejecuta();
+    // The certificates of 2026 are produced from its December.
+    estado::Periodo = RPeriodo::de(2026, 12);
+    const QString diciembre = carpetaMesDe("001", 2026, 12);
+    QStringList factores;
+    for (int m = 1; m <= 12; ++m)
+        factores << QStringLiteral("F%1 = '1.%2'").arg(m).arg(m, 3, 10, QLatin1Char('0'));
+    db::Consulta(diciembre, "update fijos set " + factores.join(", ")).ejecuta();
+    QCOMPARE(texto("select group_concat(RES_DESCTO) from (select RES_DESCTO from resanual order by RES_NUMMES)"),
+             QStringList(12, "57120").join(','));
+    certificados::TodosLosCertificados(certificados::BuscarTrabajadores().todos, certificados::LeeFactores());
+    const QByteArray antes = QByteArray("012345678" "000002933506" "000000000000" "000000000000" "000000000000"
+                                        "000000000000" "CCCCCCCCCCCC" "0000001" "\r\n");
+    QCOMPARE(f1887::ArchivoF1887(), antes);
+
+    db::Consulta(e.carpeta(), cambio).ejecuta();
+    if (otroFactor)
+        db::Consulta(diciembre, "update fijos set F3 = '1.05'").ejecuta();
+    const renta_anual::ResultadoRecalculo r = renta_anual::RecalcularMesesAnteriores();
+    QVERIFY(r.certificado);
+    QCOMPARE(r.cambiadas, 12);
+    QCOMPARE(r.sinActualizar, otroFactor ? 12 : 0);
+    QCOMPARE(texto("select group_concat(RES_DESCTO) from (select RES_DESCTO from resanual order by RES_NUMMES)"),
+             QStringList(12, descuento).join(','));
+    if (linea.isEmpty()) {
+        for (int salida = 0; salida < 2; ++salida) {
+            try {
+                salida == 0 ? (void)f1887::ReporteFormulario1887() : (void)f1887::ArchivoF1887();
+                QFAIL("a month without its update was declared");
+            } catch (const f1887::ActualizacionVencida &x) {
+                QVERIFY2(x.texto.contains("01234567-8 PEREZ SOTO JUAN (Enero)") && x.texto.contains("«Certificado de Renta Trabajadores»"),
+                         qPrintable(x.texto));
+            }
+        }
+        return;
+    }
+    QCOMPARE(f1887::ArchivoF1887(), linea);
+    // The worksheet declares the same; a certificate printed again too.
+    const QStringList t = f1887::ReporteFormulario1887().textos(1);
+    const QString neto = QLocale(QLocale::Spanish, QLocale::Chile).toString(linea.mid(9, 12).toLongLong());
+    QVERIFY2(t.contains(neto), qPrintable(neto + " | " + t.join(" | ")));
+    const QStringList c = certificados::ReporteCertificado(perez, certificados::LeeFactores()).textos(1);
+    QVERIFY2(c.contains(neto), qPrintable(neto + " | " + c.join(" | ")));
+}
+
+void TestRentaAnual::trabajadorRenombrado_data()
+{
+    QTest::addColumn<QString>("lista");
+    QTest::newRow("F/ 1887 Meses Anteriores") << "pantalla";
+    QTest::newRow("ordenada por nombre") << "pantalla por nombre";
+    QTest::newRow("Gratificación Anual") << "gratificacion";
+    QTest::newRow("Certificado de Renta Trabajadores") << "certificados";
+    QTest::newRow("formulario 1887") << "1887";
+}
+
+// PEREZ's maternal surname corrected in July: January to June carry the old
+// name, July to December the new one (a month closed again after the
+// certificates writes its own). Each annual list shows him once, under
+// July's name; the bonus (10 % of 10,000,000 shared by 200,000 of his and
+// 100,000 of ROJAS) is worked once on his year: 666,667 and 333,333. It used
+// to list him twice, each share rounded apart (333,333 + 333,333), and
+// «Eliminar» on either entry took both.
+void TestRentaAnual::trabajadorRenombrado()
+{
+    QFETCH(QString, lista);
+    AnoSimple a;
+    db::Consulta(a.emp.mes, "update fijos set MONTO_REP = '10.000.000', POR_UTILI = '10'").ejecuta();
+    for (int m = 1; m <= 12; ++m)
+        fila(RutA, m <= 6 ? "PEREZ SOTO ANA" : "PEREZ SOTTO ANA", QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')),
+             {{"RES_SUELDO", m == 1 || m == 7 ? 100000 : 0}, {"RES_DESCTO", 0}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0},
+              {"RES_VIGE", "A"}, {"MES_COMPLETO", "C"}});
+    fila(RutB, "ROJAS DIAZ LUIS", "01", {{"RES_SUELDO", 100000}, {"RES_DESCTO", 0}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0},
+                                         {"RES_VIGE", "A"}});
+    QStringList entradas;
+    if (lista.startsWith("pantalla")) {
+        const auto orden = lista.endsWith("nombre") ? renta_anual::OrdenTrabajadores::Nombre : renta_anual::OrdenTrabajadores::Rut;
+        for (const renta_anual::Trabajador &t : renta_anual::Trabajadores(orden))
+            entradas << t.rut + ' ' + t.nombre;
+    } else if (lista == "gratificacion") {
+        const auto r = gratificacion::CalcularGratificacion();
+        QVERIFY(r);
+        for (const gratificacion::Fila &f : r->filas)
+            entradas << f.rut + ' ' + f.nombre + ' ' + QString::number(f.bono);
+        QCOMPARE(r->totalBonos, 1000000.0);
+    } else if (lista == "certificados") {
+        for (const renta_anual::Trabajador &t : certificados::BuscarTrabajadores().todos)
+            entradas << t.rut + ' ' + t.nombre;
+    } else {
+        for (const f1887::Grupo &g : f1887::Grupos())
+            entradas << g.rut + ' ' + g.nombre;
+    }
+    const bool bono = lista == "gratificacion";
+    QCOMPARE(entradas, QStringList({RutA + " PEREZ SOTTO ANA" + (bono ? " 666667" : ""),
+                                    RutB + " ROJAS DIAZ LUIS" + (bono ? " 333333" : "")}));
+    // The entry is the RUT: its deletion takes what it shows, his year, and
+    // nobody else's.
+    if (lista.startsWith("pantalla")) {
+        renta_anual::EliminaTrabajador(RutA);
+        QCOMPARE(texto("select group_concat(distinct per_numrut) from resanual"), RutB);
+    }
 }
 
 QTEST_MAIN(TestRentaAnual)

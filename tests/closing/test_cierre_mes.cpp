@@ -2435,9 +2435,10 @@ void TestCierreMes::movimientoEnMesReabierto_data()
         << "70 VIATICO " + febrero + "\n70 VIATICO no se grabó en marzo a diciembre de 2005: esos meses no tienen el tipo "
                                       "de movimiento como haber, y no lo pagarían."
         << "481722 307648";
-    // January's and March's copies; February's stays.
+    // January's and March's copies; February's stays. Both named.
     QTest::newRow("bono fijo quitado") << "quita bono" << 2
-                                       << "10 BONO no se eliminó de febrero de 2005, mes cerrado: queda como lo pagó su cierre."
+                                       << "10 BONO se eliminó también de marzo de 2005, mes abierto.\n"
+                                          "10 BONO no se eliminó de febrero de 2005, mes cerrado: queda como lo pagó su cierre."
                                        << "481722 242880";
 }
 

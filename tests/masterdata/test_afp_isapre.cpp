@@ -17,6 +17,7 @@ private slots:
     void eliminaSoloLaFila();
     void eliminaRechazadaPorMesesGuardados_data();
     void eliminaRechazadaPorMesesGuardados();
+    void rechazoConMuchosAfiliados();
     void lineasPreviredSinFonasa();
     void textoAyudaPrevired();
     void trabajadoresDeUnaInstitucion();
@@ -171,6 +172,40 @@ void TestAfpIsapre::eliminaRechazadaPorMesesGuardados()
             quedan << f.codigo;
     QCOMPARE(quedan.contains(codigo), !rechazo.isEmpty());
     QCOMPARE(quedan.size(), rechazo.isEmpty() ? 4 : 5);
+}
+
+// 23 workers of fund 04 in October to December 2025, closed: the refusal
+// names the first twenty and counts the rest, as form 1887's refusal does,
+// and reads the run of months from its first to its last. It used to name
+// every worker of every stored month "en octubre a diciembre de 2025".
+void TestAfpIsapre::rechazoConMuchosAfiliados()
+{
+    EntornoPrueba entorno;
+    creaEmpresaPrueba(QStringLiteral("001"), 2026, 2);
+    activaEmpresaPrueba(QStringLiteral("001"), 2026, 2);
+    GuardaAfp({QStringLiteral("04"), QStringLiteral("FONDO"), 10, QStringLiteral("04"), 1});
+    QStringList nombrados;
+    for (int mes = 10; mes <= 12; ++mes) {
+        const QString carpeta = carpetaMesDe(QStringLiteral("001"), 2025, mes);
+        QDir().mkpath(carpeta);
+        CreaTablasMensuales(carpeta);
+        for (int n = 1; n <= 23; ++n) {
+            const QString rut = QStringLiteral("%1-0").arg(10000000 + n);
+            const QString apellido = QStringLiteral("AFILIADO%1").arg(n, 2, 10, QLatin1Char('0'));
+            insertaTrabajador(carpeta, rut, apellido, QStringLiteral("04"), 11, 1);
+            if (mes == 10 && n <= 20)
+                nombrados << apellido + QStringLiteral(" M N (%1) de octubre a diciembre de 2025").arg(rut);
+        }
+    }
+    QString dicho;
+    try {
+        EliminaAfp(QStringLiteral("04"));
+    } catch (const db::ErrorBaseDatos &e) {
+        dicho = e.texto;
+    }
+    QCOMPARE(dicho, "No se puede eliminar la A.F.P. 04: la tienen en meses guardados los trabajadores " + nombrados.join(", ")
+                        + " y 3 trabajadores más. Las liquidaciones, los formularios y el cierre de esos meses la leen: "
+                          "la A.F.P. queda en la lista mientras un mes guardado la tenga.");
 }
 
 void TestAfpIsapre::lineasPreviredSinFonasa()

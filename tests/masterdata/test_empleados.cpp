@@ -1160,6 +1160,52 @@ private slots:
         QTEST(prestamos, "prestamos");
     }
 
+    void nombreCorregidoEnMesReabierto_data()
+    {
+        QTest::addColumn<int>("cierres");
+        QTest::addColumn<QString>("enEnero");     // the maternal surname the working month holds before the save
+        QTest::addColumn<QStringList>("nombres");  // each later month's name at the end
+        // November reopened from December: the open working month takes the
+        // maternal surname corrected there.
+        QTest::newRow("desde diciembre") << 1 << "SOTO" << QStringList{"PEREZ SOTTO JUAN"};
+        // From January: December, closed, keeps the name its closing paid
+        // under; January, open, takes it. It used to keep the old one: the
+        // certificate of 2026 printed the new name, January the old.
+        QTest::newRow("desde enero") << 2 << "SOTO" << QStringList{"PEREZ SOTO JUAN", "PEREZ SOTTO JUAN"};
+        // A name the open month corrected itself since stays its own.
+        QTest::newRow("enero con otro nombre") << 2 << "SOTOMAYOR" << QStringList{"PEREZ SOTO JUAN", "PEREZ SOTOMAYOR JUAN"};
+    }
+    // A name corrected in a month reopened for changes reaches the open
+    // working month the company goes back to, as the hire date does.
+    void nombreCorregidoEnMesReabierto()
+    {
+        QFETCH(int, cierres);
+        QFETCH(QString, enEnero);
+        m_entorno.reset();
+        m_entorno = std::make_unique<EntornoPrueba>();
+        const prueba_cierre::Empresa emp = prueba_cierre::creaEmpresa(*m_entorno, 2026, 11, {});
+        ValoresEditor v = valido();
+        const personal::ResultadoGrabacion alta = personal::GrabaPersonal(v, contexto());
+        QVERIFY2(alta.grabado, qPrintable(alta.mensaje));
+        const auto [trabajo, posteriores] = prueba_cierre::cierraYReabre(emp, cierres);
+        db::Consulta(carpetaMesDe("001", trabajo.AnoNum, trabajo.MesNum), "update personal set PER_APEMAT = :m")
+            .param(":m", enEnero)
+            .ejecuta();
+        v.materno = "sotto";
+        const personal::ResultadoGrabacion r = personal::GrabaPersonal(v, contexto(false, alta.rut));
+        QVERIFY2(r.grabado, qPrintable(r.mensaje));
+        QStringList nombres;
+        for (const RPeriodo &p : posteriores)
+            nombres << prueba_cierre::valor(carpetaMesDe("001", p.AnoNum, p.MesNum),
+                                            "select PER_APEPAT || ' ' || PER_APEMAT || ' ' || PER_NOMBRE from personal")
+                           .toString();
+        QTEST(nombres, "nombres");
+        // The hire date, not corrected, is left as each month has it.
+        QCOMPARE(prueba_cierre::valor(carpetaMesDe("001", trabajo.AnoNum, trabajo.MesNum), "select PER_FECING from personal")
+                     .toString(),
+                 QString("2004-03-01"));
+    }
+
     void reingresoEnMesReabierto_data()
     {
         QTest::addColumn<int>("cierres");

@@ -730,7 +730,11 @@ void TestMovimientosMes::eliminaFijoEnMesesPosteriores()
     QString nota;
     const qlonglong fila = FilaMovimientoPrueba(e.mes, "01111111-1", "05", elegida.toString(Qt::ISODate));
     QCOMPARE(EliminaMovimientoMeses("01111111-1", "05", fila, &nota), mayoCerrado ? 2 : 3);
-    QCOMPARE(nota, mayoCerrado ? "05 BONO no se eliminó de mayo de 2004, mes cerrado: queda como lo pagó su cierre." : "");
+    // With May closed, April is reopened for changes: the open month the
+    // removal reached is named with the closed one it left.
+    QCOMPARE(nota, mayoCerrado ? "05 BONO se eliminó también de junio de 2004, mes abierto.\n"
+                                 "05 BONO no se eliminó de mayo de 2004, mes cerrado: queda como lo pagó su cierre."
+                               : "");
     QCOMPARE(filas(e.mes).size(), 2);
     QCOMPARE(filas(e.mes).at(0).fecha, QDate(2004, 4, 20));
     QCOMPARE(filas(mayo).size(), mayoCerrado ? 3 : 2);
@@ -938,7 +942,7 @@ void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente_data()
 // back to carries it there, as any row of it. It used to stay in the
 // reopened month two years back, January 2027 80,000 short, unnamed; from
 // the year before it reached every later month with a database, unnamed.
-// The removal of the row takes its copies too.
+// The removal of the row takes its copies too, and names the open month.
 void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente()
 {
     QFETCH(int, anoReabierto);
@@ -988,7 +992,9 @@ void TestMovimientosMes::fijoEnMesReabiertoDesdeElAnoSiguiente()
                                                                             QDate(anoReabierto, reabierto, 28).toString(Qt::ISODate)),
                                     &nota),
              int(conFila.size()));
-    QCOMPARE(nota, QString());
+    // The open month it took a copy from is named, as the entry named it:
+    // it used to say nothing.
+    QCOMPARE(nota, dicho.section('\n', 0, 0).replace("se grabó también en", "se eliminó también de"));
     for (int k = reabierto; k <= vuelta + 1; ++k)
         QCOMPARE(filas(carpetaMesDe("001", anoDe(k), mesDe(k))).size(), 0);
 }

@@ -489,8 +489,9 @@ void Tfrmrentaanual::BitBtn4Click()
     QProgressDialog espera(QStringLiteral("Espere un momento por favor..."), QString(), 0, 100, this);
     espera.setWindowTitle(QStringLiteral("Espere un momento por favor..."));
     espera.setMinimumDuration(0);
+    std::optional<renta_anual::ResultadoRecalculo> hecho;
     try {
-        renta_anual::RecalcularMesesAnteriores([&espera](int p) {
+        hecho = renta_anual::RecalcularMesesAnteriores([&espera](int p) {
             espera.setValue(p);
             QCoreApplication::processEvents();
         });
@@ -500,6 +501,23 @@ void Tfrmrentaanual::BitBtn4Click()
     }
     espera.close();
     ActualizarTrabajadores();
+    // The closing word only after the year was written.
+    if (hecho)
+        Mensaje(TextoRecalculo(*hecho, estado::Periodo.Ano));
+}
+
+QString TextoRecalculo(const renta_anual::ResultadoRecalculo &r, const QString &ano)
+{
+    QString texto = QStringLiteral("Se recalcularon las remuneraciones de los meses cerrados de %1.").arg(ano);
+    if (r.sinActualizar > 0)
+        texto += QStringLiteral("\r%1 sin sus montos actualizados: los factores de la tabla de parámetros del mes de "
+                                "trabajo ya no son los de los certificados de renta. Emita de nuevo los certificados de renta "
+                                "(menú Informes, «Certificado de Renta Trabajadores») antes de preparar el formulario 1887.")
+                     .arg(r.sinActualizar == 1 ? QStringLiteral("El mes recalculado de un trabajador quedó")
+                                               : QStringLiteral("%1 meses recalculados de trabajadores quedaron").arg(r.sinActualizar));
+    else if (r.certificado && r.cambiadas > 0)
+        texto += QStringLiteral("\rLos montos actualizados de los certificados de renta se recalcularon con sus factores.");
+    return texto;
 }
 
 // ------------------------------------------------------ the worker dialog
@@ -896,9 +914,10 @@ std::optional<reporte::DocumentoPreparado> TFrmImprCertificado::PrepararCertific
     std::optional<reporte::DocumentoPreparado> doc;
     try {
         const auto factores = certificados::LeeFactores();
-        if (certificados::AsignarNumeroCertificado(rut, numero))
-            doc = certificados::CertificadoTrabajador(rut, factores);
-        else
+        // The number and the updated amounts go in one transaction: a number
+        // stored without them would be a certificate the year never produced.
+        doc = certificados::EmiteCertificado(rut, numero, factores);
+        if (!doc)
             EdNumero->setFocus();
     } catch (const renta_anual::ErrorRentaAnual &e) {
         MensajeError(e.texto);

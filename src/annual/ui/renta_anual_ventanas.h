@@ -207,6 +207,11 @@ QString TextoAnoSinRegistros(int ano, const QString &deQue, const QString &paraQ
 // The same for form 1887.
 QString TextoAnoSin1887(int ano, const QString &paraQue, const QString &opcion);
 
+// The closing word of «Calcular exentos» for year `ano`: what it did, and
+// the certificates to produce again when a certified year's rows were left
+// without their update.
+QString TextoRecalculo(const renta_anual::ResultadoRecalculo &r, const QString &ano);
+
 // The form-1887 file: built when the screen opens, shown, saved on request.
 class TFrmCrearArchivo : public QDialog {
     Q_OBJECT

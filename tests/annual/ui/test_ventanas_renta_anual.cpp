@@ -165,6 +165,22 @@ void TestVentanasRentaAnual::registrosYDialogos()
     v.SpeedButton1Click();
     QCOMPARE(a.reportes.size(), 1);
     QVERIFY(a.reportes[0].textos(1).contains("Trabajador: PEÑA SOTO JOSÉ   Rut: 00000001-9"));
+
+    // «Calcular exentos» ends with the error alone when nothing was written
+    // (closed March has no parameters), and with its closing word once the
+    // year is written. It used to end without a word.
+    const qsizetype antes = a.entorno.mensajes().mostrados.size();
+    a.entorno.mensajes().responde(IdYes);
+    v.BitBtn4Click();
+    QCOMPARE(a.entorno.mensajes().mostrados.size(), antes + 2);
+    QVERIFY2(a.entorno.mensajes().ultimo().contains("No existen parámetros para el mes de Marzo de 2004"),
+             qPrintable(a.entorno.mensajes().ultimo()));
+    ejecuta(carpetaMesDe("001", 2004, 3), "attach database '" + db::archivoBase(a.mes) + "' as abril");
+    ejecuta(carpetaMesDe("001", 2004, 3), "insert into fijos select * from abril.fijos");
+    ejecuta(carpetaMesDe("001", 2004, 3), "detach database abril");
+    a.entorno.mensajes().responde(IdYes);
+    v.BitBtn4Click();
+    QCOMPARE(a.entorno.mensajes().ultimo(), QString("Se recalcularon las remuneraciones de los meses cerrados de 2004."));
 }
 
 void TestVentanasRentaAnual::cambiosDePeriodo()
