@@ -11,6 +11,7 @@
 #include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "core/textos.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
@@ -209,6 +210,7 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
         });
         completa([&] {
             if (nombra(CarpetaPeriodo())) {
+                archivo::RevisaRuta(CarpetaPeriodo());
                 QDir().mkpath(CarpetaPeriodo());
                 CreaTablasPeriodo(CarpetaPeriodo());
             }

@@ -1,6 +1,7 @@
 #include "platform/db/consulta.h"
 
 #include "platform/db/sentencia.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,13 +252,23 @@ QSqlDatabase conexion(const QString &carpeta)
             // connection stays: a transaction may be open on it, and a
             // connection taken afresh here would let a screen loaded from the
             // old company save into the restored one.
-            if (h && archivoReemplazado(h))
+            if (h && archivoReemplazado(h)) {
+                // A link put in the folder's place is named as one.
+                archivo::RevisaRuta(archivoBase(carpeta));
                 throw errorReemplazada(carpeta);
+            }
             if (h)
                 sqlite3_busy_timeout(h, t_esperaMs);
             return b;
         }
     }
+    // Opened once and then written through for the rest of the run: a
+    // database reached through a link (its folder, or a folder above it,
+    // put in another's place) is never opened, so nothing is read from it
+    // for this folder nor written into the one it names. A link put there
+    // later replaces the file under the open connection, which the check
+    // above refuses.
+    archivo::RevisaRuta(archivoBase(carpeta));
     if (!QDir(carpeta).exists())
         throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
     QSqlDatabase b = QSqlDatabase::contains(nombre) ? QSqlDatabase::database(nombre, false)
@@ -366,6 +377,7 @@ void Consulta::adjunta(const QString &alias, const QString &carpeta)
             break;
         }
     }
+    archivo::RevisaRuta(archivo);
     if (!QDir(carpeta).exists())
         throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
     QSqlQuery a(m_base);
