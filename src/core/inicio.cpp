@@ -188,14 +188,14 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
                 r.basesDanadas << texto;
             return texto.isEmpty();
         };
-        // A database SQLite cannot read is named with the others, once, and
-        // the company stays active with its name in the caption: its
-        // restore is reached from the menus.
+        // A database SQLite cannot read, or one reached through a link, is
+        // named with the others, once, and the company stays active with
+        // its name in the caption: its restore is reached from the menus.
         const auto completa = [&r](const std::function<void()> &crea) {
             try {
                 crea();
             } catch (const db::ErrorBaseDatos &e) {
-                if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+                if (e.causa != db::ErrorBaseDatos::Causa::Danada && e.causa != db::ErrorBaseDatos::Causa::Enlace)
                     throw;
                 if (!r.basesDanadas.contains(e.texto))
                     r.basesDanadas << e.texto;

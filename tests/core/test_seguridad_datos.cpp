@@ -4526,6 +4526,10 @@ void TestSeguridadDatos::enlacesEnLaCarpetaDeDatos_data()
     QTest::newRow("Empresa001 a Empresa002, un préstamo")
         << "Empresa001" << "Empresa002" << false << "prestamo"
         << "cuya carpeta Empresa001 es un enlace a Empresa002";
+    // The active company's load names it with the databases it cannot
+    // use: the company stays active, its restore within reach.
+    QTest::newRow("Empresa001 a Empresa002, la carga de la empresa activa")
+        << "Empresa001" << "Empresa002" << false << "carga" << "cuya carpeta Empresa001 es un enlace a Empresa002";
     QTest::newRow("Empresa001 a Empresa002, el cierre")
         << "Empresa001" << "Empresa002" << false << "cierre" << "cuya carpeta Empresa001 es un enlace a Empresa002";
     QTest::newRow("el año afuera, un préstamo")
@@ -4537,6 +4541,8 @@ void TestSeguridadDatos::enlacesEnLaCarpetaDeDatos_data()
     QTest::newRow("el mes afuera, el cierre")
         << "Empresa001/Periodo2026/Mes07" << "@/Mes07" << true << "cierre"
         << "cuya carpeta Empresa001/Periodo2026/Mes07 es un enlace a";
+    // Deleted, the link goes alone: the company it names keeps every file.
+    QTest::newRow("Empresa001 a Empresa002, eliminar 001") << "Empresa001" << "Empresa002" << false << "elimina" << "";
     QTest::newRow("la carpeta de datos enlazada, un préstamo") << "." << "" << false << "prestamo" << "";
     QTest::newRow("la carpeta de datos enlazada, el cierre") << "." << "" << false << "cierre" << "";
 }
@@ -4606,9 +4612,16 @@ void TestSeguridadDatos::enlacesEnLaCarpetaDeDatos()
             parametros::BotonImpuestoDisponible(carpetaEmpresaDe("001"));
         else if (accion == "prestamo")
             GuardaPrestamo(CarpetaPeriodo(), prestamoDesde("01234567-8", 30000, 3, 7, 2026));
+        else if (accion == "carga") {
+            escribe(datos.filePath("Programa.cfg"), "[Empresa]\r\nCodigo=001\r\n");
+            dicho = inicio::CargaEmpresaActiva(Hoy).basesDanadas.join(" // ");
+            QCOMPARE(estado::CodEmpresa, QString("001"));
+        } else if (accion == "elimina")
+            QVERIFY2(EliminaEmpresa("001"), qPrintable(m_e->mensajes().ultimo()));
         else
             cierre::EjecutaCierreMes("001", RPeriodo::de(2026, 7));
-        dicho = "(hecho)";
+        if (dicho.isEmpty())
+            dicho = "(hecho)";
     } catch (const db::ErrorBaseDatos &e) {
         dicho = e.texto;
     } catch (const cierre::ErrorCierre &e) {
@@ -4621,6 +4634,9 @@ void TestSeguridadDatos::enlacesEnLaCarpetaDeDatos()
         QCOMPARE(dicho, QString("(hecho)"));
         if (accion == "prestamo") {
             QCOMPARE(valor(CarpetaPeriodo(), "select count(*) from prestamo").toInt(), 1);
+        } else if (accion == "elimina") {
+            QVERIFY(!QFileInfo(datos.filePath("Empresa001")).isSymLink() && !datos.exists("Empresa001"));
+            QVERIFY(bytes(datos.filePath("Empresa002")) == otra);
         } else {
             QString ano, mes;
             QVERIFY(LeePeriodoEmpresa("001", ano, mes));

@@ -775,6 +775,7 @@ void Transaccion::deshace()
 
 void instantanea(const QString &carpeta, const QString &archivoDestino)
 {
+    archivo::RevisaRuta(archivoDestino);
     QSqlDatabase base = conexion(carpeta);
     sqlite3 *origen = manejador(base);
     if (!origen)
@@ -864,6 +865,14 @@ bool borraSuperdiarioSuelto(const QString &ruta)
     QList<QByteArray> bases;
     QStringList vistas;
     const auto agrega = [&](const QString &base) {
+        // A name through a link of the data folder is no database this
+        // program writes: taking it would undo a journal into what the link
+        // names. The super-journal stays.
+        try {
+            archivo::RevisaRuta(base);
+        } catch (const ErrorBaseDatos &) {
+            return false;
+        }
         const QString canonica = QFileInfo(base).canonicalFilePath();
         if (canonica.isEmpty())
             return false;

@@ -28,7 +28,9 @@ public:
     // (a backup names the file it could not copy and why).
     // Reemplazada: the files this run had open were replaced or removed
     // under it (another workstation restored or deleted the company).
-    enum class Causa { Otra, DiscoLleno, Danada, Reemplazada };
+    // Enlace: the name leads through a link of the data folder, and nothing
+    // was read or written through it (archivo::RevisaRuta).
+    enum class Causa { Otra, DiscoLleno, Danada, Reemplazada, Enlace };
     explicit ErrorBaseDatos(const QString &mensaje, const QString &detalleTecnico = {}, Causa queFue = Causa::Otra)
         : std::runtime_error(mensaje.toStdString()), texto(mensaje), detalle(detalleTecnico), causa(queFue) {}
     QString texto;

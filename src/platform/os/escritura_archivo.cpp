@@ -43,7 +43,7 @@ void RevisaRuta(const QString &ruta)
     if (!f)
         return;
     if (const QString rechazo = f(ruta); !rechazo.isEmpty())
-        throw ErrorEscritura(rechazo);
+        throw ErrorEscritura(rechazo, {}, ErrorEscritura::Causa::Enlace);
 }
 
 namespace {
