@@ -1965,6 +1965,9 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
         const auto creaEn = [](const QString &carpeta, const std::function<void(const QString &)> &crea) {
             // Only a month or year the company never wrote is made here.
             ExigeBaseEscritaSana(carpeta);
+            // No folder is made through a link: the next year's months
+            // would be made in the folder it names.
+            archivo::RevisaRuta(carpeta);
             QDir().mkpath(carpeta);
             db::Transaccion t(carpeta);
             crea(carpeta);

@@ -963,6 +963,9 @@ QString nombreQueNoSeGuarda(const QList<QFileInfo> &elegidos, const QDir &datos,
                  e.carpeta ? QStringLiteral("la carpeta misma") : QStringLiteral("el archivo mismo"));
     };
     if (!empresa.isEmpty()) {
+        // The company's folder itself: walking it would walk the one it names.
+        if (const auto e = archivo::EnlaceEnCamino(datos.absolutePath(), empresa))
+            return enlace(*e);
         QDirIterator it(empresa, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
@@ -1012,6 +1015,10 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
                                               "eliminado o estar recuperándola.\r")
                                    .arg(codigo, QDir::toNativeSeparators(empresa))
         + kAnteriorQuedaLinea;
+    // A link is named as one first: a year folder that is a link leaves
+    // its database out of the files found, which would be named as missing.
+    if (const QString noSeGuarda = nombreQueNoSeGuarda(elegidos, datos, empresa); !noSeGuarda.isEmpty())
+        return rechazaRespaldo(noSeGuarda + QStringLiteral("\r") + kAnteriorQuedaLinea);
     const auto esBaseEmpresa = [&](const QFileInfo &i) { return QDir::cleanPath(i.absoluteFilePath()) == baseEmpresa; };
     // A company whose Empresa.cfg is there lost its database: that one is
     // named below, with the rest the company wrote.
@@ -1041,8 +1048,6 @@ ResultadoRun respaldaLista(const QStringList &archivos, const QString &archivo, 
     }
     if (elegidos.isEmpty())
         return rechazaRespaldo(QStringLiteral("No se encontró ningún archivo que respaldar: ") + kAnteriorQueda);
-    if (const QString noSeGuarda = nombreQueNoSeGuarda(elegidos, datos, empresa); !noSeGuarda.isEmpty())
-        return rechazaRespaldo(noSeGuarda + QStringLiteral("\r") + kAnteriorQuedaLinea);
     if (!empresa.isEmpty()) {
         const QString noVuelve = nombreQueNoVuelve(elegidos, datos);
         if (!noVuelve.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/carpetas.h"
 #include "core/empresas.h"
 #include "core/estado.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/db/consulta.h"
 
 #include <QDir>
@@ -65,6 +66,7 @@ void CreaSubcarpetaDeEmpresa(const QString &codigo, const QString &carpeta)
     if (!destino.startsWith(empresa + QLatin1Char('/')))
         throw db::ErrorBaseDatos(QStringLiteral("La carpeta ") + QDir::toNativeSeparators(carpeta)
                                  + QStringLiteral(" no es de la empresa ") + codigo + QLatin1Char('.'));
+    archivo::RevisaRuta(destino);
     if (!QDir().mkpath(destino))
         throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpeta));
 }

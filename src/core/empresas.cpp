@@ -197,9 +197,14 @@ QString carpetaBorrando(const QString &codigo) { return carpetaEmpresaDe(codigo)
 // Removes a folder of ours whole; false when something stayed.
 bool descarta(const QString &carpeta)
 {
-    if (!QFileInfo::exists(carpeta))
+    const QFileInfo info(carpeta);
+    if (!info.exists() && !info.isSymLink())
         return true;
     db::cierraConexionesBajo(QDir(carpeta).absolutePath());
+    // A link in a folder's place goes alone: emptying it would empty the
+    // folder it names, another company's or one outside the data folder.
+    if (info.isSymLink() || info.isJunction())
+        return QFile::remove(carpeta) && !QFileInfo(carpeta).isSymLink();
     QDir(carpeta).removeRecursively();
     return !QFileInfo::exists(carpeta);
 }
@@ -237,6 +242,8 @@ void anotaTiposPropiosDeCreacion(const QString &carpeta, int ano)
 // folder; existing folders and tables are kept.
 void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstado &avisa, const QDate &hoy)
 {
+    // No folder of the tree is made through a link of the data folder.
+    archivo::RevisaRuta(carpeta);
     if (!QFileInfo(carpeta).isDir()) {
         if (!QDir().mkpath(carpeta))
             throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpeta));
@@ -256,6 +263,7 @@ void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstad
     PuntoControl("empresa: tablas de la empresa");
 
     const QString carpetaAno = carpeta + QStringLiteral("/Periodo") + ano;
+    archivo::RevisaRuta(carpetaAno);
     if (!QDir().mkpath(carpetaAno))
         throw db::ErrorBaseDatos(QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpetaAno));
     creaConVersion(carpetaAno, [](const QString &c) { CreaTablasPeriodo(c); });
@@ -263,6 +271,7 @@ void construyeArbol(const QString &carpeta, const QString &ano, const AvisoEstad
 
     for (int m = 1; m <= 12; ++m) {
         const QString carpetaMes = carpetaAno + QStringLiteral("/Mes") + dosDigitos(m);
+        archivo::RevisaRuta(carpetaMes);
         if (QFileInfo(carpetaMes).isDir())
             continue;
         if (!QDir().mkpath(carpetaMes))
@@ -759,13 +768,8 @@ bool BorraEmpresa(const QString &Codigo)
 {
     if (!EsCodigoEmpresa(Codigo))
         return false;
-    const QString carpeta = carpetaEmpresaDe(Codigo);
-    if (!QFileInfo::exists(carpeta))
-        return true;
-    // Open connections would keep the folders' database files in use.
-    db::cierraConexionesBajo(QDir(carpeta).absolutePath());
-    QDir(carpeta).removeRecursively();
-    return !QFileInfo::exists(carpeta);
+    // Removed as the deletion's own folders are: a link alone.
+    return descarta(carpetaEmpresaDe(Codigo));
 }
 
 bool EliminaEmpresa(const QString &Codigo, const QString &Columna, const QString &Direccion)

@@ -1,6 +1,8 @@
 #include "core/estado.h"
 
 #include "core/carpetas.h"
+#include "core/grabacion_archivos.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/db/consulta.h"
 
 RPeriodo RPeriodo::de(int ano, int mes)
@@ -18,6 +20,9 @@ namespace {
 // the process-wide state, which every program and test that reaches the data
 // links.
 const bool descripcionInstalada = (db::fijaDescripcionCarpeta(DescribeCarpetaDatos), true);
+// No write of the program, nor any database it opens, follows a link of the
+// data folder.
+const bool revisionInstalada = (archivo::FijaRevisionRuta(EscrituraPorEnlace), true);
 } // namespace
 
 namespace estado {

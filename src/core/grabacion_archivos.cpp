@@ -650,9 +650,16 @@ QString apartaDiarioAjeno(const QString &ruta, const QString &motivo)
     const QString inicio = QStringLiteral("El archivo %1 de la carpeta de datos, de una grabación que quedó a medias, %2: "
                                           "este programa no lo escribió así, y no se completó")
                                .arg(info.fileName(), motivo);
+    // What the clerk does about it: a link is taken away (the words say
+    // which one); anything else leaves the company's files as they were,
+    // which the clerk checks.
+    const QString queHacer = motivo.contains(QLatin1String(" es un enlace a "))
+        ? QueHacerConEnlace()
+        : QStringLiteral("Revise que los datos de la empresa tengan lo que corresponde; si falta algo, recupere la empresa "
+                         "de un respaldo en \"Herramientas / Recuperar Datos de la Empresa\".");
     if (!QFile::rename(ruta, info.dir().filePath(nombre)))
-        return inicio + QStringLiteral(". No se pudo apartar: muévalo a otra carpeta.");
-    return inicio + QStringLiteral(": quedó apartado, sin borrarse, con el nombre %1.").arg(nombre);
+        return inicio + QStringLiteral(". No se pudo apartar: muévalo a otra carpeta. ") + queHacer;
+    return inicio + QStringLiteral(": quedó apartado, sin borrarse, con el nombre %1. ").arg(nombre) + queHacer;
 }
 
 } // namespace
@@ -1069,3 +1076,43 @@ LecturaConArchivos::LecturaConArchivos(const QStringList &rutas)
 }
 
 LecturaConArchivos::~LecturaConArchivos() = default;
+
+QString QueHacerConEnlace()
+{
+    return QStringLiteral("Quite el enlace y deje en su lugar el archivo o la carpeta verdaderos, o recupere la empresa de "
+                          "un respaldo en \"Herramientas / Recuperar Datos de la Empresa\".");
+}
+
+QString EscrituraPorEnlace(const QString &ruta)
+{
+    if (estado::CarpetaDatos.isEmpty())
+        return {};
+    // Only names of the data folder: what the clerk exports elsewhere goes
+    // where he chose, a link of his own included. A name given by the data
+    // folder's real path (the folder itself reached through a link) is one
+    // of its names too.
+    QString limpia = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    const auto dentro = [&](const QString &raiz) {
+        if (raiz.isEmpty())
+            return false;
+        const QString r = QDir(raiz).relativeFilePath(limpia);
+        return !r.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(r);
+    };
+    if (!dentro(carpetaDatos())) {
+        const QString real = QFileInfo(carpetaDatos()).canonicalFilePath();
+        if (real == carpetaDatos() || !dentro(real))
+            return {};
+        limpia = QDir(carpetaDatos()).filePath(QDir(real).relativeFilePath(limpia));
+    }
+    if (!archivo::EnlaceEnCamino(carpetaDatos(), limpia))
+        return {};
+    const QFileInfo info(limpia);
+    if (info.fileName().compare(QLatin1String(db::NombreArchivoBase), Qt::CaseInsensitive) == 0) {
+        const QString carpeta = info.absolutePath();
+        return QStringLiteral("No se usan los datos de %1: %2; se leerían y grabarían otros. No se grabó nada. %3")
+            .arg(db::describeCarpeta(carpeta), enlaceEnCamino(limpia, QStringLiteral("su base de datos")), QueHacerConEnlace());
+    }
+    const QString que = info.suffix().isEmpty() ? QStringLiteral("la carpeta") : QStringLiteral("el archivo");
+    return QStringLiteral("No se grabó nada en %1: lo que se grabara ahí quedaría en otro lugar. %2")
+        .arg(enlaceEnCamino(limpia, que), QueHacerConEnlace());
+}

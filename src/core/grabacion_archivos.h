@@ -183,3 +183,16 @@ public:
 private:
     std::unique_ptr<ini::UnidadIni> m_unidad;
 };
+
+// The rule of where the program writes, which every writer of files and
+// databases asks (archivo::RevisaRuta): a name of the data folder that meets
+// a link on the way down from the data folder (it, or a folder above it:
+// a company's, a year's, a month's), or whose real path leaves the data
+// folder, would write whatever the link names, another company's database
+// or a file outside. Such a name is refused in words that name the link,
+// where it leads and what to do; empty for any other name (those outside
+// the data folder included). The data folder's own path may be a link.
+QString EscrituraPorEnlace(const QString &ruta);
+// What the clerk does about a link in the data folder: the last words of
+// every refusal that names one.
+QString QueHacerConEnlace();

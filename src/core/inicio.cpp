@@ -11,6 +11,7 @@
 #include "core/periodo_trabajo.h"
 #include "core/schema.h"
 #include "core/textos.h"
+#include "platform/os/escritura_archivo.h"
 #include "platform/db/consulta.h"
 #include "platform/ini/archivo_ini.h"
 #include "platform/os/equipo.h"
@@ -187,14 +188,14 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
                 r.basesDanadas << texto;
             return texto.isEmpty();
         };
-        // A database SQLite cannot read is named with the others, once, and
-        // the company stays active with its name in the caption: its
-        // restore is reached from the menus.
+        // A database SQLite cannot read, or one reached through a link, is
+        // named with the others, once, and the company stays active with
+        // its name in the caption: its restore is reached from the menus.
         const auto completa = [&r](const std::function<void()> &crea) {
             try {
                 crea();
             } catch (const db::ErrorBaseDatos &e) {
-                if (e.causa != db::ErrorBaseDatos::Causa::Danada)
+                if (e.causa != db::ErrorBaseDatos::Causa::Danada && e.causa != db::ErrorBaseDatos::Causa::Enlace)
                     throw;
                 if (!r.basesDanadas.contains(e.texto))
                     r.basesDanadas << e.texto;
@@ -209,6 +210,7 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
         });
         completa([&] {
             if (nombra(CarpetaPeriodo())) {
+                archivo::RevisaRuta(CarpetaPeriodo());
                 QDir().mkpath(CarpetaPeriodo());
                 CreaTablasPeriodo(CarpetaPeriodo());
             }

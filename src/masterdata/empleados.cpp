@@ -1208,6 +1208,7 @@ bool GuardaFoto(const QString &carpetaEmpresa, const QString &rut, const QString
     } catch (const db::ErrorBaseDatos &e) {
         throw archivo::ErrorEscritura(e.texto);
     }
+    archivo::RevisaRuta(carpeta);
     if (!QDir().mkpath(carpeta))
         return false;
     const QDir fotos(carpeta);

@@ -1889,6 +1889,10 @@ void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria_data()
                                                   << "El archivo @Contratos/clave.txt es un enlace a ";
     QTest::newRow("enlace a una carpeta de fuera") << QStringList{"Contratos/otra->otra/"}
                                                    << "La carpeta @Contratos/otra es un enlace a ";
+    // The year's folder taken out and a link left in its place: named as
+    // the link it is, not as a year whose database is missing.
+    QTest::newRow("el año, un enlace a su carpeta fuera") << QStringList{"Periodo2004->Periodo2004/"}
+                                                          << "La carpeta @Periodo2004 es un enlace a ";
 }
 
 // What a backup writes, its restore takes back: a company folder whose
@@ -1910,7 +1914,9 @@ void TestRespaldoEmpresa::respaldoRechazaLoQueLaRecuperacionRechazaria()
             continue;
         }
         const QString destino = fuera.filePath(apunta.chopped(apunta.endsWith('/') ? 1 : 0));
-        if (apunta.endsWith('/')) {
+        if (QFileInfo(ruta).isDir()) {
+            QVERIFY(QDir().rename(ruta, destino));
+        } else if (apunta.endsWith('/')) {
             QDir().mkpath(destino);
             escribe(destino + "/dentro.txt", "x");
         } else {

@@ -622,7 +622,9 @@ void TestInicio::diarioAjenoNoSeJuega()
     QCOMPARE(CompletaGrabacionesPendientes(&dichos), 0);
     QVERIFY(todo() == hay);
     QVERIFY2(dichos.size() == 1 && dichos.first().contains("Grabacion-ajeno.pendiente") && dichos.first().contains(porque)
-                 && dichos.first().contains("apartado, sin borrarse"),
+                 && dichos.first().contains("apartado, sin borrarse")
+                 // and what to do: take the link away, or check the company
+                 && dichos.first().contains(enlaces.isEmpty() ? "Revise que los datos de la empresa" : "Quite el enlace"),
              qPrintable(dichos.join(" // ")));
     QVERIFY(!datos.exists("Grabacion-ajeno.pendiente"));
     const QStringList apartados = datos.entryList({"Grabacion-ajeno.apartado-*"}, QDir::Files);

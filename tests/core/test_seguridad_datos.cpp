@@ -1495,6 +1495,8 @@ private slots:
     void lecturaDuranteUnaGrabacion();
     void restosDeEscriturasAlIniciar_data();
     void restosDeEscriturasAlIniciar();
+    void enlacesEnLaCarpetaDeDatos_data();
+    void enlacesEnLaCarpetaDeDatos();
 
 private:
     std::unique_ptr<EntornoPrueba> m_e;
@@ -4617,6 +4619,156 @@ void TestSeguridadDatos::restosDeEscriturasAlIniciar()
         QVERIFY(!QFileInfo::exists(resto));
     }
     db::cierraConexiones();
+}
+
+void TestSeguridadDatos::enlacesEnLaCarpetaDeDatos_data()
+{
+    // `enlace`: the name of the data folder put back as a link ("." the data
+    // folder itself, reached through a link); `destino`: what it names, "@"
+    // a folder outside the data folder; `mueve`: what stood at `enlace` goes
+    // there first (a year folder taken out of the data folder); `accion` the
+    // write tried; `palabras` what its refusal says (empty: it is done).
+    QTest::addColumn<QString>("enlace");
+    QTest::addColumn<QString>("destino");
+    QTest::addColumn<bool>("mueve");
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<QString>("palabras");
+    QTest::newRow("Programa.cfg a la base de 002, el inicio")
+        << "Programa.cfg" << "Empresa002/tablas.sqlite" << false << "fecha"
+        << "el archivo Programa.cfg, que es un enlace a Empresa002/tablas.sqlite";
+    QTest::newRow("Programa.cfg al Empresa.cfg de 002, la activación")
+        << "Programa.cfg" << "Empresa002/Empresa.cfg" << false << "activa"
+        << "el archivo Programa.cfg, que es un enlace a Empresa002/Empresa.cfg";
+    QTest::newRow("Programa.cfg a un archivo que no existe afuera")
+        << "Programa.cfg" << "@/nuevo.cfg" << false << "fecha" << "el archivo Programa.cfg, que es un enlace a";
+    QTest::newRow("Empresa.cfg de 001 al de 002, la pantalla de parámetros")
+        << "Empresa001/Empresa.cfg" << "Empresa002/Empresa.cfg" << false << "boton"
+        << "el archivo Empresa001/Empresa.cfg, que es un enlace a Empresa002/Empresa.cfg";
+    QTest::newRow("Empresa001 a Empresa002, un préstamo")
+        << "Empresa001" << "Empresa002" << false << "prestamo"
+        << "cuya carpeta Empresa001 es un enlace a Empresa002";
+    // The active company's load names it with the databases it cannot
+    // use: the company stays active, its restore within reach.
+    QTest::newRow("Empresa001 a Empresa002, la carga de la empresa activa")
+        << "Empresa001" << "Empresa002" << false << "carga" << "cuya carpeta Empresa001 es un enlace a Empresa002";
+    QTest::newRow("Empresa001 a Empresa002, el cierre")
+        << "Empresa001" << "Empresa002" << false << "cierre" << "cuya carpeta Empresa001 es un enlace a Empresa002";
+    QTest::newRow("el año afuera, un préstamo")
+        << "Empresa001/Periodo2026" << "@/Periodo2026" << true << "prestamo"
+        << "cuya carpeta Empresa001/Periodo2026 es un enlace a";
+    QTest::newRow("el año afuera, el cierre")
+        << "Empresa001/Periodo2026" << "@/Periodo2026" << true << "cierre"
+        << "cuya carpeta Empresa001/Periodo2026 es un enlace a";
+    QTest::newRow("el mes afuera, el cierre")
+        << "Empresa001/Periodo2026/Mes07" << "@/Mes07" << true << "cierre"
+        << "cuya carpeta Empresa001/Periodo2026/Mes07 es un enlace a";
+    // Deleted, the link goes alone: the company it names keeps every file.
+    QTest::newRow("Empresa001 a Empresa002, eliminar 001") << "Empresa001" << "Empresa002" << false << "elimina" << "";
+    QTest::newRow("la carpeta de datos enlazada, un préstamo") << "." << "" << false << "prestamo" << "";
+    QTest::newRow("la carpeta de datos enlazada, el cierre") << "." << "" << false << "cierre" << "";
+}
+
+// A name of the data folder that meets a link (a settings file, a company's,
+// year's or month's folder) or leads out of it is refused by every write, in
+// words naming the link and what to do, before anything is written: the
+// company the link names keeps every byte, and nothing is made outside. The
+// data folder itself may be reached through a link.
+void TestSeguridadDatos::enlacesEnLaCarpetaDeDatos()
+{
+    using namespace prueba_cierre;
+    QFETCH(QString, enlace);
+    QFETCH(QString, destino);
+    QFETCH(bool, mueve);
+    QFETCH(QString, accion);
+    QFETCH(QString, palabras);
+    creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")}, "002");
+    creaEmpresa(*m_e, 2026, 7, {empleado("01234567-8", "PEREZ", "JUAN")});
+    for (const QString &c : {QString("001"), QString("002")})
+        inserta(m_e->carpeta(), "empresas", {{"EMP_CODIGO", c}, {"EMP_NOMBRE", "ACME " + c}});
+    db::cierraConexiones();
+    QTemporaryDir afuera;
+    const QDir datos(m_e->carpeta());
+    const QString carpetaDatos = m_e->carpeta();
+    const struct Vuelve {
+        QString c;
+        ~Vuelve() { estado::CarpetaDatos = c; db::cierraConexiones(); }
+    } vuelve{carpetaDatos};
+    if (enlace == ".") {
+        QVERIFY(QFile::link(datos.absolutePath(), afuera.filePath("datos")));
+        estado::CarpetaDatos = afuera.filePath("datos") + "/";
+    } else {
+        const QString ruta = datos.filePath(enlace);
+        const QString hacia = destino.startsWith('@') ? afuera.path() + destino.mid(1) : datos.filePath(destino);
+        if (mueve)
+            QVERIFY(QDir().rename(ruta, hacia));
+        else if (QFileInfo(ruta).isDir())
+            QVERIFY(QDir(ruta).removeRecursively());
+        else
+            QFile::remove(ruta);
+        QVERIFY(QFile::link(hacia, ruta));
+    }
+    // Every byte of a tree, by its path there, links not followed.
+    const auto bytes = [](const QString &carpeta) {
+        QMap<QString, QByteArray> r;
+        QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            r.insert(QDir(carpeta).relativeFilePath(info.filePath()),
+                     info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8() : lee(info.filePath()));
+        }
+        return r;
+    };
+    const auto otra = bytes(datos.filePath("Empresa002"));
+    const auto fuera = bytes(afuera.path());
+    estado::CodEmpresa = "001";
+    estado::Periodo = RPeriodo::de(2026, 7);
+
+    QString dicho;
+    try {
+        if (accion == "fecha")
+            inicio::AseguraFechaInstalacion(Hoy);
+        else if (accion == "activa")
+            ProgramaCfg().fijaEmpresa("001", "ACME");
+        else if (accion == "boton")
+            parametros::BotonImpuestoDisponible(carpetaEmpresaDe("001"));
+        else if (accion == "prestamo")
+            GuardaPrestamo(CarpetaPeriodo(), prestamoDesde("01234567-8", 30000, 3, 7, 2026));
+        else if (accion == "carga") {
+            escribe(datos.filePath("Programa.cfg"), "[Empresa]\r\nCodigo=001\r\n");
+            dicho = inicio::CargaEmpresaActiva(Hoy).basesDanadas.join(" // ");
+            QCOMPARE(estado::CodEmpresa, QString("001"));
+        } else if (accion == "elimina")
+            QVERIFY2(EliminaEmpresa("001"), qPrintable(m_e->mensajes().ultimo()));
+        else
+            cierre::EjecutaCierreMes("001", RPeriodo::de(2026, 7));
+        if (dicho.isEmpty())
+            dicho = "(hecho)";
+    } catch (const db::ErrorBaseDatos &e) {
+        dicho = e.texto;
+    } catch (const cierre::ErrorCierre &e) {
+        dicho = e.texto;
+    } catch (const std::exception &e) {
+        dicho = QString::fromUtf8(e.what());
+    }
+    db::cierraConexiones();
+    if (palabras.isEmpty()) {
+        QCOMPARE(dicho, QString("(hecho)"));
+        if (accion == "prestamo") {
+            QCOMPARE(valor(CarpetaPeriodo(), "select count(*) from prestamo").toInt(), 1);
+        } else if (accion == "elimina") {
+            QVERIFY(!QFileInfo(datos.filePath("Empresa001")).isSymLink() && !datos.exists("Empresa001"));
+            QVERIFY(bytes(datos.filePath("Empresa002")) == otra);
+        } else {
+            QString ano, mes;
+            QVERIFY(LeePeriodoEmpresa("001", ano, mes));
+            QCOMPARE(ano + mes, QString("202608"));
+        }
+        return;
+    }
+    QVERIFY2(dicho.contains(palabras) && dicho.contains("No se grabó nada") && dicho.contains("Quite el enlace"),
+             qPrintable(dicho));
+    QVERIFY(bytes(datos.filePath("Empresa002")) == otra);
+    QVERIFY(bytes(afuera.path()) == fuera);
 }
 
 int main(int argc, char *argv[])

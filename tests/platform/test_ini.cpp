@@ -353,7 +353,8 @@ void TestIni::textoQueNoSeLeeComoIni()
         ArchivoIni(ruta).lee();
         QVERIFY(!causa.contains("64 KB"));
     } catch (const db::ErrorBaseDatos &err) {
-        QVERIFY2(causa.contains("64 KB") && err.texto.contains("64 KB"), qPrintable(err.texto));
+        QVERIFY2(causa.contains("64 KB") && err.texto.contains("64 KB") && err.texto.contains("Quite esa línea"),
+                 qPrintable(err.texto));
     }
 }
 
@@ -550,23 +551,25 @@ void TestIni::escrituraPorCopiaConMarca_data()
 
 // A write goes through one copy beside the file, named by the program's
 // mark so that no start takes a clerk's copy for it, which then takes the
-// file's place: the file a link names, the link staying; the file keeps who
-// may read it.
+// file's place: outside the data folder (a clerk's own file), the file a
+// link names, the link staying; the file keeps who may read it.
 void TestIni::escrituraPorCopiaConMarca()
 {
     QFETCH(bool, enlace);
     EntornoPrueba e;
-    const QString real = e.carpeta() + "Programa.cfg";
+    QTemporaryDir fuera;
+    const QString carpeta = enlace ? fuera.path() + "/" : e.carpeta();
+    const QString real = carpeta + "Programa.cfg";
     escribeBytes(real, "[Empresa]\r\nCodigo=001\r\n");
     const auto soloGrupo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                          | QFileDevice::WriteUser | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(real, soloGrupo));
-    const QString ruta = enlace ? e.carpeta() + "Enlace.cfg" : real;
+    const QString ruta = enlace ? carpeta + "Enlace.cfg" : real;
     if (enlace)
         QVERIFY(QFile::link(real, ruta));
     QStringList copias;
     archivo::PruebaEscritura = [&](const QString &, qint64, qint64) {
-        for (const QString &n : QDir(e.carpeta()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString &n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
             if (!archivo::ArchivoDeCopiaTemporal(n).isEmpty())
                 copias << n;
         return true;
@@ -579,7 +582,7 @@ void TestIni::escrituraPorCopiaConMarca()
     QCOMPARE(ArchivoIni(real).leeTexto("Empresa", "Codigo"), QString("002"));
     QCOMPARE(QFileInfo(ruta).isSymLink(), enlace);
     QCOMPARE(QFileInfo(real).permissions(), soloGrupo);
-    QVERIFY(QDir(e.carpeta()).entryList({"*" + QString(archivo::MarcaCopiaTemporal) + "*"}, QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(QDir(carpeta).entryList({"*" + QString(archivo::MarcaCopiaTemporal) + "*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestIni::unidadDeVariosArchivos_data()

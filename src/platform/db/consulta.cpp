@@ -1,6 +1,7 @@
 #include "platform/db/consulta.h"
 
 #include "platform/db/sentencia.h"
+#include "platform/os/escritura_archivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -470,8 +471,11 @@ QSqlDatabase conexion(const QString &carpeta)
             // connection stays: a transaction may be open on it, and a
             // connection taken afresh here would let a screen loaded from the
             // old company save into the restored one.
-            if (h && archivoReemplazado(h))
+            if (h && archivoReemplazado(h)) {
+                // A link put in the folder's place is named as one.
+                archivo::RevisaRuta(archivoBase(carpeta));
                 throw errorReemplazada(carpeta);
+            }
             if (h)
                 sqlite3_busy_timeout(h, t_esperaMs);
             QMutexLocker l(&g_mutex);
@@ -481,6 +485,13 @@ QSqlDatabase conexion(const QString &carpeta)
             return b;
         }
     }
+    // Opened and then written through while it stays open: a
+    // database reached through a link (its folder, or a folder above it,
+    // put in another's place) is never opened, so nothing is read from it
+    // for this folder nor written into the one it names. A link put there
+    // later replaces the file under the open connection, which the check
+    // above refuses.
+    archivo::RevisaRuta(archivoBase(carpeta));
     // One closed to keep the bound is held to the file it had, as it would
     // have been open (above).
     const QString archivo = archivoBase(carpeta);
@@ -601,6 +612,7 @@ void Consulta::adjunta(const QString &alias, const QString &carpeta)
             break;
         }
     }
+    archivo::RevisaRuta(archivo);
     if (!QDir(carpeta).exists())
         throw ErrorBaseDatos(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
     QSqlQuery a(m_base);
@@ -999,6 +1011,7 @@ void Transaccion::deshace()
 
 void instantanea(const QString &carpeta, const QString &archivoDestino)
 {
+    archivo::RevisaRuta(archivoDestino);
     QSqlDatabase base = conexion(carpeta);
     sqlite3 *origen = manejador(base);
     if (!origen)
@@ -1101,6 +1114,14 @@ bool borraSuperdiarioSuelto(const QString &ruta)
     QList<QByteArray> bases;
     QStringList vistas;
     const auto agrega = [&](const QString &base) {
+        // A name through a link of the data folder is no database this
+        // program writes: taking it would undo a journal into what the link
+        // names. The super-journal stays.
+        try {
+            archivo::RevisaRuta(base);
+        } catch (const ErrorBaseDatos &) {
+            return false;
+        }
         const QString canonica = QFileInfo(base).canonicalFilePath();
         if (canonica.isEmpty())
             return false;

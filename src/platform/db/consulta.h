@@ -29,7 +29,9 @@ public:
     // Reemplazada: the files this run had open were replaced or removed
     // under it (another workstation restored or deleted the company).
     // DemasiadosArchivos: the system gave this run no more open files.
-    enum class Causa { Otra, DiscoLleno, Danada, Reemplazada, DemasiadosArchivos };
+    // Enlace: the name leads through a link of the data folder, and nothing
+    // was read or written through it (archivo::RevisaRuta).
+    enum class Causa { Otra, DiscoLleno, Danada, Reemplazada, DemasiadosArchivos, Enlace };
     explicit ErrorBaseDatos(const QString &mensaje, const QString &detalleTecnico = {}, Causa queFue = Causa::Otra)
         : std::runtime_error(mensaje.toStdString()), texto(mensaje), detalle(detalleTecnico), causa(queFue) {}
     QString texto;

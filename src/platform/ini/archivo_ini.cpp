@@ -307,7 +307,9 @@ ContenidoIni ArchivoIni::lee() const
             break;
         if (!largo.cabe(QByteArrayView(bytes).sliced(antes)))
             throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + nativa(m_ruta)
-                                     + QStringLiteral(" tiene una línea de más de 64 KB y no se lee"));
+                                     + QStringLiteral(" tiene una línea de más de 64 KB y no se lee: este programa no "
+                                                      "escribe líneas tan largas. Quite esa línea con un editor de texto, "
+                                                      "o ponga en su lugar el archivo de un respaldo."));
     }
     if (f.error() != QFileDevice::NoError)
         throw db::ErrorBaseDatos(QStringLiteral("No se puede leer el archivo ") + nativa(m_ruta) + QStringLiteral(": ")
@@ -514,6 +516,7 @@ namespace {
 // Whether `ruta` can be replaced as a file: its folder is there and it is no folder.
 void revisaDestino(const QString &ruta)
 {
+    archivo::RevisaRuta(ruta);
     const QFileInfo info(ruta);
     if (!info.absoluteDir().exists())
         throw db::ErrorBaseDatos(QStringLiteral("No existe la carpeta de ") + nativa(ruta));
@@ -525,6 +528,9 @@ void revisaDestino(const QString &ruta)
 // The lock of an ini file, taken within EsperaCerrojoMs or raised in words.
 std::unique_ptr<QLockFile> tomaCerrojoDe(const QString &ruta)
 {
+    // The lock is a file beside it: a name the program may not write (one
+    // through a link) gets neither.
+    archivo::RevisaRuta(ruta);
     auto cerrojo = std::make_unique<QLockFile>(ruta + QStringLiteral(".lock"));
     // A lock left by a killed program of this computer is taken over at once
     // (QLockFile sees its process is gone); one of another computer after this.

@@ -22,6 +22,32 @@ std::function<bool(const QString &, qint64, qint64)> PruebaEscritura;
 
 namespace {
 
+// Reached through a function: the system installs it from a static
+// initialiser of another file, which may run before this file's.
+std::function<QString(const QString &)> &revisionRuta()
+{
+    static std::function<QString(const QString &)> f;
+    return f;
+}
+
+} // namespace
+
+void FijaRevisionRuta(std::function<QString(const QString &ruta)> revisa)
+{
+    revisionRuta() = std::move(revisa);
+}
+
+void RevisaRuta(const QString &ruta)
+{
+    const auto &f = revisionRuta();
+    if (!f)
+        return;
+    if (const QString rechazo = f(ruta); !rechazo.isEmpty())
+        throw ErrorEscritura(rechazo, {}, ErrorEscritura::Causa::Enlace);
+}
+
+namespace {
+
 // Syncs the file's data to the disk; a file system that cannot sync (some
 // special files) is not an error, one that reports a lost write is.
 int sincroniza(int descriptor)
@@ -172,11 +198,15 @@ ArchivoNuevo::~ArchivoNuevo() { descarta(); }
 
 void ArchivoNuevo::abre()
 {
+    // Before the temporary copy is made beside it: a name that leads
+    // through a link writes nothing there either.
+    RevisaRuta(m_ruta);
     QFileInfo destino(m_ruta);
     if (destino.isDir())
         throw ErrorEscritura(QStringLiteral("No se pudo guardar el archivo ") + QDir::toNativeSeparators(m_ruta)
                              + QStringLiteral(": hay una carpeta con ese nombre."));
-    // A link is followed: the file it names is replaced, and the link stays.
+    // A link the rule lets pass (outside the data folder: a clerk's export)
+    // is followed: the file it names is replaced, and the link stays.
     for (int vueltas = 0; destino.isSymLink() && vueltas < 128; ++vueltas)
         destino.setFile(destino.symLinkTarget());
     m_destino = destino.filePath();

@@ -52,6 +52,17 @@ struct Enlace {
 };
 std::optional<Enlace> EnlaceEnCamino(const QString &raiz, const QString &ruta);
 
+// The rule of where the program may write, installed by the system: given a
+// path about to be written (a file, a folder about to be made, a database
+// about to be opened or attached), the words that refuse it, or nothing
+// when it may be written. Every writer below asks it before it makes or
+// changes anything: EscribeArchivo and ArchivoNuevo, an ini file's lock,
+// every database connection and attach. Asked afresh at each write: a link
+// put in a folder's place between two writes is seen by the second.
+void FijaRevisionRuta(std::function<QString(const QString &ruta)> revisa);
+// Raises ErrorEscritura in the rule's words when `ruta` may not be written.
+void RevisaRuta(const QString &ruta);
+
 // Derives from the database error so that every handler that shows a
 // failed save to the clerk shows this one too.
 class ErrorEscritura : public db::ErrorBaseDatos {
