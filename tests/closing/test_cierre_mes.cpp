@@ -1693,10 +1693,11 @@ void TestCierreMes::ingresoCorregidoConMuchosAnos_data()
 {
     QTest::addColumn<int>("hasta");      // every month closed up to December of that year
     QTest::addColumn<QString>("error");  // empty: saved in every year's ledger
-    QTest::newRow("ocho años posteriores") << 2023 << QString();
-    QTest::newRow("nueve años posteriores")
-        << 2024
-        << "El libro de préstamos de este año está copiado en 9 años posteriores, más de los 8 que una corrección de la "
+    // The save attaches the fund lists too, to hold them while it names a fund.
+    QTest::newRow("siete años posteriores") << 2022 << QString();
+    QTest::newRow("ocho años posteriores")
+        << 2023
+        << "El libro de préstamos de este año está copiado en 8 años posteriores, más de los 7 que una corrección de la "
            "fecha de ingreso alcanza de una vez: corrija la fecha de ingreso en Personal del mes actual";
 }
 

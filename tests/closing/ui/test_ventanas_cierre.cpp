@@ -496,7 +496,7 @@ void TestVentanasCierre::respaldoGeneral_data()
     QTest::newRow("una eliminada por otro equipo")
         << QStringList{"001", "002", "003"} << "002"
         << QStringList{"No se respaldaron las siguientes empresas:\rCódigo \"002\" (EMPRESA 002): No se encontraron los datos "
-                       "de la empresa 002 en @datos/Empresa002: otro equipo pudo haberla eliminado o estar recuperándola.\r"
+                       "de la empresa 002 en @datos/Empresa002: otro equipo pudo haberla eliminado o estar recuperándola. "
                        "No se hizo el respaldo y el respaldo anterior quedó como estaba."};
 }
 
@@ -681,7 +681,10 @@ void TestVentanasCierre::respaldoRechazadoEnUnMensaje_data()
     const QString porque = "La base de datos @anio está vacía, pero es la de un año en que trabajó la empresa.\r"
                            "No se hizo el respaldo y el respaldo anterior quedó como estaba.";
     QTest::newRow("empresa") << "empresa" << porque << int(TipoMensaje::Error);
-    QTest::newRow("todas las empresas") << "general" << "No se respaldaron las siguientes empresas:\rCódigo \"001\" (EMPRESA 001): " + porque
+    // The list of all companies gives each one line: the reason's break is a space there.
+    QTest::newRow("todas las empresas") << "general"
+                                        << "No se respaldaron las siguientes empresas:\rCódigo \"001\" (EMPRESA 001): "
+            + QString(porque).replace('\r', ' ')
                                         << int(TipoMensaje::Aviso);
 }
 
