@@ -508,17 +508,27 @@ int NumeroCertificado(const QString &rut) { return numeroDe(CarpetaPeriodo(), ru
 
 int SiguienteNumeroCertificado() { return siguiente(CarpetaPeriodo()); }
 
+namespace {
+// Inside the caller's transaction: true, with the clerk told, when another
+// worker of the year already holds the number (the transaction is undone).
+bool numeroDeOtro(db::Transaccion &t, const QString &anio, const QString &rut, int numero)
+{
+    const QString otro = duenoDelNumero(anio, rut, numero);
+    if (otro.isEmpty())
+        return false;
+    t.deshace();
+    MensajeError(QStringLiteral("El certificado Nº %1 ya fue asignado al trabajador RUT %2.").arg(numero).arg(otro),
+                 QStringLiteral("Ingrese otro número de certificado."));
+    return true;
+}
+} // namespace
+
 bool AsignarNumeroCertificado(const QString &rut, int numero)
 {
     const QString anio = CarpetaPeriodo();
     db::Transaccion t(anio);
-    const QString otro = duenoDelNumero(anio, rut, numero);
-    if (!otro.isEmpty()) {
-        t.deshace();
-        MensajeError(QStringLiteral("El certificado Nº %1 ya fue asignado al trabajador RUT %2.").arg(numero).arg(otro),
-                     QStringLiteral("Ingrese otro número de certificado."));
+    if (numeroDeOtro(t, anio, rut, numero))
         return false;
-    }
     escribeNumero(anio, rut, numero);
     t.confirma();
     return true;
@@ -541,13 +551,8 @@ std::optional<reporte::DocumentoPreparado> EmiteCertificado(const QString &rut, 
     const QString anio = CarpetaPeriodo();
     {
         db::Transaccion t(anio);
-        const QString otro = duenoDelNumero(anio, rut, numero);
-        if (!otro.isEmpty()) {
-            t.deshace();
-            MensajeError(QStringLiteral("El certificado Nº %1 ya fue asignado al trabajador RUT %2.").arg(numero).arg(otro),
-                         QStringLiteral("Ingrese otro número de certificado."));
+        if (numeroDeOtro(t, anio, rut, numero))
             return std::nullopt;
-        }
         escribeNumero(anio, rut, numero);
         actualizaFilas(anio, rut, factores);
         marcaCertificados(anio, factores);
