@@ -1593,6 +1593,9 @@ QString RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool a
             // pay that cannot be computed leaves the month as it was.
             TransaccionMesAbierto t(mes, rehechas.adjuntas);
             CerrojoEmpresa::CompruebaTenencia(codigo);
+            // Closed again only as the closing closes it: not while a
+            // settlement of the month keeps a final pay it no longer computes.
+            exigeFiniquitosAlDia(codigo, p);
             db::Consulta q(mes);
             escribe(q);
             t.confirma();

@@ -106,7 +106,8 @@ RPeriodo PrimerMesAbiertoTras(const QString &codigo, const RPeriodo &p);
 // as a closing carries him, unless the working month holds him already.
 // With `anotaCierre` the month is still
 // open for changes and its closing mark joins the reopening one in the same
-// commit. Raises ErrorCierre when the month's pay cannot be computed,
+// commit, refused (ErrorCierre, in the closing's words) while a settlement
+// of the month is to be saved again. Raises ErrorCierre when the month's pay cannot be computed,
 // db::ErrorBaseDatos on a failed write; either way nothing is written.
 // Gives what the clerk is told of the workers given back (empty: none).
 QString RehaceMesCerradoOtraVez(const QString &codigo, const RPeriodo &p, bool anotaCierre = false);

@@ -8,6 +8,8 @@
 #include "annual/renta_anual.h"
 #include "closing/cierre_mes.h"
 #include "masterdata/tipos_movimiento.h"
+#include "movements/anticipos.h"
+#include "movements/entrada_movimiento_logica.h"
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
 #include "core/configuracion.h"
@@ -2332,12 +2334,19 @@ void TestCierreMes::finiquitoEnMesReabierto()
 void TestCierreMes::vueltaSinPagoDejaElMesAbierto_data()
 {
     QTest::addColumn<QString>("vuelta");
-    QTest::newRow("Volver al Mes Actual") << "volver";
-    QTest::newRow("salida del programa") << "salida";
-    QTest::newRow("vuelta pendiente al iniciar") << "inicio";
+    QTest::addColumn<QString>("causa");   // "afp": its code deleted; "finiquito": to be saved again
+    QTest::newRow("Volver al Mes Actual") << "volver" << "afp";
+    QTest::newRow("salida del programa") << "salida" << "afp";
+    QTest::newRow("vuelta pendiente al iniciar") << "inicio" << "afp";
     // A closing again stopped once its closing mark was in, by an earlier
     // version that wrote it before the pay.
-    QTest::newRow("inicio con ambas marcas") << "marcas";
+    QTest::newRow("inicio con ambas marcas") << "marcas" << "afp";
+    // A settlement saved in the reopened month, then an advance typed for
+    // him there: the month computes 20,000 less than it stores. The way
+    // back is refused as the closing is, naming it.
+    QTest::newRow("finiquito por guardar: Volver al Mes Actual") << "volver" << "finiquito";
+    QTest::newRow("finiquito por guardar: salida del programa") << "salida" << "finiquito";
+    QTest::newRow("finiquito por guardar: vuelta pendiente al iniciar") << "inicio" << "finiquito";
 }
 
 // April closed, the AFP of its three workers deleted from the master, April
@@ -2349,14 +2358,35 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto_data()
 void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
 {
     QFETCH(QString, vuelta);
+    QFETCH(QString, causa);
     EntornoPrueba e;
-    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN"), empleado("05555555-5", "ROJAS", "LUIS"),
+    const QString juan = QStringLiteral("01234567-8");
+    const QDate fecha(2004, 4, 20);
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado(juan, "PEREZ", "JUAN"), empleado("05555555-5", "ROJAS", "LUIS"),
                                                  empleado("07777777-7", "ÑANDU", "ANA")});
     estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
-    db::Consulta(e.carpeta(), "delete from afp where AFP_CODIGO = '01'").ejecuta();
+    if (causa == "afp")
+        db::Consulta(e.carpeta(), "delete from afp where AFP_CODIGO = '01'").ejecuta();
     GuardaMesRetorno();
     QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
     estado::Periodo = emp.periodo;
+    long long guardado = 0;
+    if (causa == "finiquito") {
+        finiquitos::Finiquito f;
+        f.rut = juan;
+        f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+        f.fecha = fecha;
+        f.causa = QStringLiteral("RENUNCIA");
+        f.articulo = QStringLiteral("159");
+        finiquitos::GuardaFiniquito(f);
+        guardado = finiquitos::LeeFiniquito(juan, fecha)->liquidoSueldo;
+        QVERIFY(guardado > 20000);
+        movimientos::GrabaEnTransaccion(CarpetaMes(), {juan}, [&](const QString &x) {
+            movimientos::GrabaAnticipo(CarpetaMes(), x, QDate(2004, 4, 10), 20000);
+            return true;
+        });
+        QCOMPARE(finiquitos::LiquidoFinalFiniquito(juan, fecha), guardado - 20000);
+    }
     db::cierraConexiones();
     const QStringList antes = foto(emp.carpeta);
 
@@ -2393,9 +2423,14 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
         QCOMPARE(RetomaVueltaPendiente(), VueltaRetomada::SinMarcaValida);
         QVERIFY(HayMesReabierto());
     }
-    QCOMPARE(dicho.section('\r', 0, 0), QString("El código 01 de AFP de los trabajadores ÑANDU SOTO ANA (07777777-7), "
-                                                "PEREZ SOTO JUAN (01234567-8) y ROJAS SOTO LUIS (05555555-5) no ha sido "
-                                                "encontrado en la tabla de AFP."));
+    if (causa == "afp")
+        QCOMPARE(dicho.section('\r', 0, 0), QString("El código 01 de AFP de los trabajadores ÑANDU SOTO ANA (07777777-7), "
+                                                    "PEREZ SOTO JUAN (01234567-8) y ROJAS SOTO LUIS (05555555-5) no ha sido "
+                                                    "encontrado en la tabla de AFP."));
+    else
+        QCOMPARE(dicho.section('\r', 0, 0), QString("El líquido del mes de estos finiquitos cambió desde que se guardaron: "
+                                                    "PEREZ SOTO JUAN (20/04/2004). Guárdelos otra vez en Finiquitos y vuelva "
+                                                    "a cerrar."));
     QVERIFY2(dicho.contains("El mes no fue cerrado."), qPrintable(dicho));
     db::cierraConexiones();
     QCOMPARE(foto(emp.carpeta), antes);
@@ -2404,18 +2439,30 @@ void TestCierreMes::vueltaSinPagoDejaElMesAbierto()
     EmpresaCfg cfg(emp.carpeta);
     QVERIFY(!cfg.cierresMes(2004, 4));
     QCOMPARE(cfg.periodoAnual() + cfg.periodoMensual(), QString("200404"));
-    // The worker's AFP can be corrected in April.
-    {
-        TransaccionMesAbierto t(emp.mes);
-        db::Consulta(emp.mes, "update personal set AFP_CODIGO = '02'").ejecuta();
-        t.confirma();
-    }
-    inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "CUPRUM"}, {"AFP_COTIZA", 10},
-                                 {"COD_PREVIRED", "04"}, {"AFP_SIS", 1.44}});
     estado::AnoRetorno = 2004;
     estado::MesRetorno = 5;
     estado::Periodo = emp.periodo;
+    if (causa == "afp") {
+        // The worker's AFP can be corrected in April.
+        {
+            TransaccionMesAbierto t(emp.mes);
+            db::Consulta(emp.mes, "update personal set AFP_CODIGO = '02'").ejecuta();
+            t.confirma();
+        }
+        inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "02"}, {"AFP_NOMBRE", "CUPRUM"}, {"AFP_COTIZA", 10},
+                                     {"COD_PREVIRED", "04"}, {"AFP_SIS", 1.44}});
+    } else {
+        // Saved again as the list's «Modificar» does: it stores the month's figure.
+        finiquitos::GuardaFiniquito(*finiquitos::LeeFiniquito(juan, fecha));
+        QCOMPARE(finiquitos::LeeFiniquito(juan, fecha)->liquidoSueldo, guardado - 20000);
+    }
     VuelveAlMesActual();
+    if (causa == "finiquito") {
+        const std::optional<finiquitos::Finiquito> f = finiquitos::LeeFiniquito(juan, fecha);
+        QCOMPARE(f->liquidoSueldo, guardado - 20000);
+        QVERIFY(!f->porGuardar);
+        QVERIFY(finiquitos::FiniquitosPorGuardarDelMes("001", emp.periodo).isEmpty());
+    }
     QVERIFY(EmpresaCfg(emp.carpeta).cierresMes(2004, 4));
     QVERIFY(!HayMarcaReapertura(emp.mes, emp.periodo));
     QCOMPARE(estado::Periodo, RPeriodo::de(2004, 5));

@@ -18,8 +18,9 @@
 //   - every year's copy of the ledger agrees with the next year's, but for
 //     what that year itself wrote, and a reopened month's loan list names a
 //     later year as having changed a loan only when it did;
-//   - every stored settlement, whatever its month, stores the final pay its
-//     month computes, unless it is named to be saved again;
+//   - every stored settlement of a closed month stores the final pay its
+//     month computes; one of an open month is named to be saved again (by
+//     the program's list of the month) exactly when it stores another;
 //   - a settled record keeps its hire date, and a loan is never recorded for
 //     an employment a standing settlement had ended.
 // A broken law fails with the seed and the history up to that step.
@@ -719,10 +720,19 @@ private:
         const qsizetype elegida = elige(int(abiertas.size()));
         const PrestamoLeido p = abiertas[elegida].first;
         const Cuota c = abiertas[elegida].second;
+        // What «Ver Detalle» read: the loan and its instalments together, as the screen gives them to the move.
+        std::optional<CuotaComoLeida> leida;
+        for (const CuotaPrestamo &x : LeeCuotasPrestamo(CarpetaPeriodo(), p.rut, p.numero))
+            if (x.DET_CUOTA.trimmed() == c.cuota)
+                leida = CuotaComoLeida{LeePrestamo(CarpetaPeriodo(), p.rut, p.numero), x};
+        if (!leida)
+            return {};
         const QString otra = otraVentana(clave(p.rut, p.numero));
         const QString a = textoMes(deOrden(orden(estado::Periodo) + elige(4)));
         bool encontrada = true;
-        const QString r = resultado([&] { encontrada = ModificaCuotaPrestamo(CarpetaPeriodo(), p.rut, p.numero, c.cuota, a, c.monto); });
+        const QString r = resultado([&] {
+            encontrada = ModificaCuotaPrestamo(CarpetaPeriodo(), p.rut, p.numero, c.cuota, a, c.monto, &*leida);
+        });
         return QStringLiteral("dos ventanas: una abre la cuota %1 (%2, %3) del préstamo %4 de %5; otra: %6; la primera la mueve a %7 -> %8")
             .arg(c.cuota, c.fecha).arg(c.monto).arg(p.numero).arg(p.rut, otra, a, encontrada ? r : QStringLiteral("no está"));
     }
@@ -788,13 +798,6 @@ private:
         return QStringLiteral("vuelve al mes actual -> %1").arg(r);
     }
 };
-
-// Whether settlement `f` is named to be saved again: its stored final pay
-// may then differ from its month's.
-bool nombradoParaGrabar(const finiquitos::Finiquito &f)
-{
-    return f.porGuardar;
-}
 
 // The final pay the settlement's month computes for it now, as the
 // settlement's save computes it with that month as the working one; nothing
@@ -1004,13 +1007,42 @@ QStringList Historia::revisa()
         }
     }
 
-    // Every settlement stores its month's final pay, whatever the month.
+    // Every settlement of a closed month stores the final pay its month
+    // computes; one of an open month (the working or the reopened one) is
+    // named to be saved again, by the program's own list of the month,
+    // exactly when it stores another (or a later write marked it).
+    QHash<int, QStringList> porGuardar;   // month order -> the names the program gives
     for (const finiquitos::Finiquito &f : fs) {
-        if (nombradoParaGrabar(f))
+        const RPeriodo m = RPeriodo::de(f.fecha.year(), f.fecha.month());
+        if (orden(m) > orden(hoy))
+            continue;   // a month not yet made
+        const std::optional<long long> calculado = liquidoDelMes(f);
+        const bool difiere = calculado && *calculado != f.liquidoSueldo;
+        const QString cual = QStringLiteral("el finiquito de %1 del %2").arg(f.rut.trimmed(), textoFecha(f.fecha));
+        if (m != hoy && !(abierto && m == *abierto)) {
+            if (difiere)
+                fallas << QStringLiteral("%1, de %2 (mes cerrado), guarda un líquido de %3; su mes le calcula %4")
+                              .arg(cual, textoMes(m)).arg(f.liquidoSueldo).arg(*calculado);
             continue;
-        if (const std::optional<long long> calculado = liquidoDelMes(f); calculado && *calculado != f.liquidoSueldo)
-            fallas << QStringLiteral("el finiquito de %1 del %2 guarda un líquido de %3; su mes le calcula %4, y no se pide guardarlo otra vez")
-                          .arg(f.rut.trimmed(), textoFecha(f.fecha)).arg(f.liquidoSueldo).arg(*calculado);
+        }
+        if (!porGuardar.contains(orden(m)))
+            porGuardar.insert(orden(m), finiquitos::FiniquitosPorGuardarDelMes(Codigo, m));
+        const bool nombrado = porGuardar.value(orden(m)).contains(QStringLiteral("%1 (%2)").arg(f.nombre.trimmed(), textoFecha(f.fecha)));
+        db::Consulta q(CarpetaEmpresa(), QStringLiteral("select FIN_REGUARDAR from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN = :f"));
+        q.param(QStringLiteral("rut"), f.rut).param(QStringLiteral("f"), f.fecha).abre();
+        const bool marcado = !q.eof() && q.texto(QStringLiteral("FIN_REGUARDAR")).trimmed() == QLatin1String("S");
+        q.cierra();
+        if (difiere && !nombrado)
+            fallas << QStringLiteral("%1 guarda un líquido de %2; su mes le calcula %3, y no se pide guardarlo otra vez")
+                          .arg(cual).arg(f.liquidoSueldo).arg(*calculado);
+        else if (nombrado && !difiere && !marcado)
+            fallas << QStringLiteral("%1 guarda el líquido que su mes le calcula (%2), y se pide guardarlo otra vez")
+                          .arg(cual).arg(f.liquidoSueldo);
+        // The reader with that month as the working one says the same.
+        if (m == estado::Periodo && f.porGuardar != nombrado)
+            fallas << QStringLiteral("%1: la lista del mes %2 guardarlo otra vez y el finiquito leído %3")
+                          .arg(cual, nombrado ? QStringLiteral("pide") : QStringLiteral("no pide"),
+                               f.porGuardar ? QStringLiteral("sí") : QStringLiteral("no"));
     }
     for (const finiquitos::Finiquito &f : fs) {
         if (f.fecha.year() != estado::Periodo.AnoNum || f.fecha.month() != estado::Periodo.MesNum || f.porGuardar)
