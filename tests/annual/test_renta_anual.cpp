@@ -328,8 +328,10 @@ void TestRentaAnual::guardaTrabajadorYMes()
 //     1,041, taxable 520,500; the year 859,520 / 2,071 / 1,035,500;
 //   July without its row, typed 100,000 / 10,000: net 90,000 x 1 added,
 //     512,300 / 1,030 / 615,000.
-// A worker typed after the certificates, and a month saved once March's
-// factor no longer gives what the certificates stored, have no update:
+// March corrected once the working month's F3 changed goes by the factor
+// the certificates recorded. A worker typed after the certificates, and,
+// in a year certified before the factors were recorded, a month saved once
+// March's factor no longer gives what the certificates stored, have no update:
 // the worksheet and the file refuse, naming him, the month and the
 // certificates to produce again.
 void TestRentaAnual::mesTecleadoTrasCertificados_data()
@@ -344,7 +346,9 @@ void TestRentaAnual::mesTecleadoTrasCertificados_data()
     QTest::newRow("mayo tecleado") << "mayo" << "859520|2071|1035500" << linea("000000859520", "000000002071");
     QTest::newRow("julio sin fila") << "julio" << "512300|1030|615000" << linea("000000512300", "000000001030");
     QTest::newRow("trabajador sin certificado") << "nuevo" << "00000002-7 ARAYA BETO (Abril)" << QByteArray();
-    QTest::newRow("factor cambiado") << "factor" << "01234567-4 ROJAS LUIS (Marzo)" << QByteArray();
+    // F3 changed to 1.05 after the certificates: March goes by the 1.03 they recorded.
+    QTest::newRow("factor cambiado") << "factor" << "442900|1030|535600" << linea("000000442900", "000000001030");
+    QTest::newRow("factor cambiado, año sin registro") << "factor sin registro" << "01234567-4 ROJAS LUIS (Marzo)" << QByteArray();
 }
 
 void TestRentaAnual::mesTecleadoTrasCertificados()
@@ -377,6 +381,8 @@ void TestRentaAnual::mesTecleadoTrasCertificados()
         QVERIFY(renta_anual::GuardaTrabajador(renta_anual::ModoTrabajador::Insert, RutB, "ARAYA BETO"));
         renta_anual::GuardaMes(RutB, "ARAYA BETO", "04", 300000, 50000, 0, 0);
     } else {
+        if (paso == "factor sin registro")
+            db::Consulta(CarpetaPeriodo(), "drop table CERTIFICADOS_RENTA").ejecuta();
         db::Consulta f(a.emp.mes, "update fijos set F3 = '1.05'");
         f.ejecuta();
         renta_anual::GuardaMes(rojas, "ROJAS LUIS", "03", 520000, 90000, 1000, 0);
