@@ -2462,7 +2462,7 @@ void TestCierreMes::movimientoEnMesReabierto_data()
     // March to December have no type 70: only January takes the row.
     QTest::newRow("viatico sin su tipo desde marzo")
         << "sin tipo" << 1
-        << "70 VIATICO " + febrero + "\n70 VIATICO no se grabó en marzo a diciembre de 2005: esos meses no tienen el tipo "
+        << "70 VIATICO " + febrero + "\n70 VIATICO no se grabó de marzo a diciembre de 2005: esos meses no tienen el tipo "
                                       "de movimiento como haber, y no lo pagarían."
         << "481722 307648";
     // January's and March's copies; February's stays. Both named.
