@@ -1307,6 +1307,12 @@ struct HistoriaPrestamo {
             // "ficha DD/MM/AAAA": his hire date corrected in the employee editor.
             const personal::ResultadoGrabacion r = perezEnEditor(w[1], QString(), QStringLiteral("300.000"));
             QVERIFY2(r.grabado && r.falloPosteriores.isEmpty(), qPrintable(r.mensaje + r.falloPosteriores));
+        } else if (w[0] == "noficha") {
+            // "noficha DD/MM/AAAA [DD/MM/AAAA]": hire date and retirement (none
+            // when absent) refused in the employee editor; "dice" reads its words.
+            const personal::ResultadoGrabacion r = perezEnEditor(w[1], w.value(2), QStringLiteral("300.000"));
+            QVERIFY2(!r.grabado, qPrintable(w.join(' ')));
+            rechazo = r.mensaje;
         } else if (w[0] == "otrosanos") {
             // The reopened month's loan list names no later year as having changed a loan.
             const QHash<QString, PrestamoEnOtroAno> otros = PrestamosCambiadosEnOtroAno(CarpetaPeriodo());
@@ -1607,6 +1613,19 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
         << 2026 << 10
         << QStringList{"presta 90000 3 10/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2026-12-01", "cierra",
                        "reabre 11/2026", "rechaza borra", "vuelve"}
+        << QStringList{"2026 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI",
+                       "2027 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI"};
+    // There, his retirement cleared or his hire date changed is refused
+    // without sending the clerk to delete the settlement, which is refused:
+    // the words name the re-hire and where it is changed.
+    QTest::newRow("finiquito de otro empleo: retiro e ingreso rechazados sin eliminarlo")
+        << 2026 << 10
+        << QStringList{"presta 90000 3 10/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2026-12-01", "cierra",
+                       "reabre 11/2026", "noficha 01/01/2000", "nodice elimine primero el finiquito",
+                       "dice ingresó de nuevo el 01/12/2026 (PEREZ SOTO JUAN, R.U.T. 01234567-8, en Personal de diciembre de 2026)",
+                       "dice se modifica en Personal de diciembre de 2026", "noficha 01/02/2000 30/11/2026",
+                       "nodice elimine primero el finiquito", "dice ingresó de nuevo el 01/12/2026",
+                       "dice la del nuevo empleo se corrige en Personal de diciembre de 2026", "vuelve"}
         << QStringList{"2026 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI",
                        "2027 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI"};
     // Retired on 30/11/2026, typed in December (no settlement): no month
