@@ -411,6 +411,37 @@ bool AnoCertificado(db::Consulta &q, const QString &esquema)
     return hay;
 }
 
+std::optional<std::array<double, 12>> FactoresRegistrados(db::Consulta &q, const QString &esquema)
+{
+    if (!db::existeTablaEn(q, esquema, TablaCertificados))
+        return std::nullopt;
+    q.sql(QStringLiteral("select CER_FACTORES from %1.%2 limit 1").arg(esquema, TablaCertificados));
+    q.abre();
+    const QString texto = q.eof() ? QString() : q.texto(QStringLiteral("CER_FACTORES"));
+    q.cierra();
+    const QStringList partes = texto.split(QLatin1Char(';'));
+    if (partes.size() != 12)
+        return std::nullopt;
+    std::array<double, 12> f{};
+    for (int m = 0; m < 12; ++m) {
+        const std::optional<double> x = LeeFactor(partes[m].trimmed());
+        if (!x)
+            return std::nullopt;
+        f[m] = *x;
+    }
+    return f;
+}
+
+void AnotaAnoCertificado(db::Consulta &q, const QString &esquema)
+{
+    q.sql(QStringLiteral("create table if not exists %1.%2 (CER_FECHA Char(19), CER_FACTORES Char(130))").arg(esquema, TablaCertificados));
+    q.ejecuta();
+    q.sql(QStringLiteral("insert into %1.%2 (CER_FECHA, CER_FACTORES) select :f, null "
+                         "where not exists (select 1 from %1.%2)").arg(esquema, TablaCertificados));
+    q.param(QStringLiteral("f"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    q.ejecuta();
+}
+
 // "1.005" exactly, or nothing: digits with at most nine decimals.
 std::optional<double> LeeFactor(const QString &texto)
 {

@@ -55,6 +55,17 @@ inline bool operator==(const MontosActualizados &a, const MontosActualizados &b)
 // `esquema` the year's database as it reaches it ("main", "anio").
 bool AnoCertificado(db::Consulta &q, const QString &esquema = QStringLiteral("main"));
 
+// The factors the year's last certificate production updated its amounts
+// by, as it recorded them (`CERTIFICADOS_RENTA`); nothing for a year
+// certified before they were recorded, or never. Read as `AnoCertificado`.
+std::optional<std::array<double, 12>> FactoresRegistrados(db::Consulta &q, const QString &esquema = QStringLiteral("main"));
+
+// Records that the year was certified, without factors, for a year a
+// version that kept no record certified: a recomputation that empties its
+// updates must not leave it read as never certified (form 1887 would then
+// declare 0 updated). Nothing when the year records it already.
+void AnotaAnoCertificado(db::Consulta &q, const QString &esquema = QStringLiteral("main"));
+
 // One factor's text as `LeeFactores` reads it ("1.005"), or nothing.
 std::optional<double> LeeFactor(const QString &texto);
 

@@ -470,14 +470,17 @@ ResultadoRecalculo RecalcularMesesAnteriores(const std::function<void(int)> &pro
         // it whole again each time (every worker's twelve months).
         FilasDelAno filas = leeFilasDelAno(anio);
         // A certified year keeps its updates: each row whose amounts change
-        // gets its update again by the certificates' factors (those of the
-        // working month, when they give again every update stored), as a
+        // gets its update again by the certificates' factors (those they
+        // recorded; for a year certified before they were recorded, the
+        // working month's when they give again every update stored), as a
         // month closed again or typed in the annual screens does; without
         // them the row is left without, and form 1887 refuses it in words
         // instead of declaring nothing. Read before anything is written.
         {
             db::Consulta c(anio);
             resultado.certificado = certificados::AnoCertificado(c);
+            if (resultado.certificado)
+                certificados::AnotaAnoCertificado(c);
         }
         std::optional<std::array<double, 12>> factores;
         if (resultado.certificado) {

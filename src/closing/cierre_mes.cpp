@@ -560,7 +560,22 @@ std::optional<certificados::MontosActualizados> actualizadosDe(const db::Consult
 FactoresDelAno factoresDelAno(db::Consulta &q, const QString &fijos, const QString &anual)
 {
     FactoresDelAno r;
+    // The factors the certificates recorded are those their updates were
+    // made with, whatever the working month's parameters say since; the
+    // working month's, checked against every stored update, only for a year
+    // certified before they were recorded.
+    const QString esquema = anual.contains(QLatin1Char('.')) ? anual.section(QLatin1Char('.'), 0, 0) : QStringLiteral("main");
+    const std::optional<std::array<double, 12>> registrados = certificados::FactoresRegistrados(q, esquema);
     std::optional<std::array<double, 12>> f;
+    if (registrados) {
+        q.sql(QStringLiteral("select 1 from %1 where RES_SA is not null or RES_IA is not null "
+                             "or RES_IMPOACT is not null or EXENTAACT is not null limit 1").arg(anual));
+        q.abre();
+        r.hayActualizadas = !q.eof();
+        q.cierra();
+        r.factores = registrados;
+        return r;
+    }
     if (!fijos.isEmpty()) {
         f = std::array<double, 12>{};
         q.sql(QStringLiteral("select * from %1").arg(fijos));

@@ -185,8 +185,10 @@ struct RegistroAnual {
 };
 RegistroAnual MontosRegistroAnual(const nomina::PagoEmpleado &pago);
 
-// The factors the year's updated amounts were computed with, when a month's
-// parameter row holds them: its `F1`..`F12` are taken only if they give
+// The factors the year's updated amounts were computed with: those the
+// certificates recorded (`certificados::FactoresRegistrados`), or, for a
+// year certified before they were recorded, a month's parameter row's when
+// it holds them: its `F1`..`F12` are taken only if they give
 // again, by the certificates' rule, every updated amount the year's rows
 // store (a row updated in part, or by other factors, and they are not the
 // certificates' factors). `hayActualizadas`: some row of the year is

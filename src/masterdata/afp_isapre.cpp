@@ -296,10 +296,8 @@ UsosInstitucion usosDeInstitucion(const QString &columna, const QString &institu
             anos << TextoMesesDelAno(it.key(), it.value());
         // "en diciembre de 2025", "de octubre a diciembre de 2025": a run of
         // months reads from its first to its last.
-        const QString meses = TextoConY(anos);
-        const bool tramo = meses.section(QLatin1Char(' '), 1, 1) == QLatin1String("a");
         r.guardados << a.nombre + (empresas.size() > 1 ? QStringLiteral(" de la empresa ") + a.empresa : QString())
-                           + (tramo ? QStringLiteral(" de ") : QStringLiteral(" en ")) + meses;
+                           + QLatin1Char(' ') + EnMeses(TextoConY(anos));
     }
     return r;
 }

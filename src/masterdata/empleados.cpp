@@ -595,6 +595,16 @@ QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const 
     }
     if (retiro == retiroGuardado)
         return {};
+    // Hired again after it: the settlement is never deleted while that
+    // employment stands, so no way through its deletion is offered.
+    if (const std::optional<EmpleoPosterior> posterior = EmpleoPosteriorAlFiniquito(rut, retiroGuardado))
+        return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
+                              "de retiro, %1, no se puede borrar ni cambiar mientras ese finiquito exista, y el trabajador "
+                              "ingresó de nuevo %2, un empleo posterior al que el finiquito terminó: mientras ese empleo "
+                              "exista el finiquito no se puede eliminar. Este registro guarda el empleo que terminó; el "
+                              "trabajador sigue en la empresa con el nuevo ingreso, que se modifica en Personal de %3.")
+            .arg(retiroGuardado.toString(formato), DescribeEmpleoPosterior(*posterior),
+                 MesDeAno(posterior->ano, posterior->mes));
     return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
                           "de retiro, %1, no se puede borrar ni cambiar mientras ese finiquito exista. Si el trabajador "
                           "sigue en la empresa, elimine primero el finiquito; un nuevo empleo se registra con una fecha de "
@@ -677,6 +687,16 @@ QString IngresoDeFiniquito(const QString &carpeta, const QString &esquema, const
                  MesDeAno(ingreso.year(), ingreso.month()));
     }
     const QString guardado = ingresoGuardado.isValid() ? ingresoGuardado.toString(formato) : QStringLiteral("vacía");
+    // Hired again after it: the settlement is never deleted while that
+    // employment stands, so the way through its deletion is not offered.
+    if (const std::optional<EmpleoPosterior> posterior = EmpleoPosteriorAlFiniquito(rut, finiquito))
+        return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
+                              "de ingreso, %2, no se puede cambiar mientras ese finiquito exista, que se calculó con ella, y "
+                              "el trabajador ingresó de nuevo %3, un empleo posterior al que el finiquito terminó: mientras "
+                              "ese empleo exista el finiquito no se puede eliminar. La fecha de ingreso de este empleo queda "
+                              "como está; la del nuevo empleo se corrige en Personal de %4.")
+            .arg(finiquito.toString(formato), guardado, DescribeEmpleoPosterior(*posterior),
+                 MesDeAno(posterior->ano, posterior->mes));
     return QStringLiteral("El trabajador tiene un finiquito con fecha %1, que termina el empleo de este registro: su fecha "
                           "de ingreso, %2, no se puede cambiar mientras ese finiquito exista, que se calculó con ella. Para "
                           "corregirla, elimine primero el finiquito, corrija la fecha y vuelva a grabar el finiquito; un "

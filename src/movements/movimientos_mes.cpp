@@ -323,13 +323,17 @@ QString textoMesesDeLista(int ano, QList<int> meses)
 }
 
 // "70 VIATICO no se grabó en febrero de 2004, mes cerrado: queda como lo
-// pagó su cierre." (`hecho` "no se grabó en", "no se eliminó de").
+// pagó su cierre." (`hecho` "no se grabó en", "no se eliminó de"; "en"
+// reads "de" before a run of months: "no se grabó de octubre a diciembre").
 QString textoCerradosDejados(const QString &nombre, const QString &hecho, int ano, const QList<int> &meses)
 {
     if (meses.isEmpty())
         return {};
     const bool uno = meses.size() == 1;
-    return QStringLiteral("%1 %2 %3, %4").arg(nombre.trimmed(), hecho, textoMesesDeLista(ano, meses),
+    const QString lista = textoMesesDeLista(ano, meses);
+    const QString donde = hecho.endsWith(QLatin1String(" en")) ? hecho.chopped(3) + QLatin1Char(' ') + EnMeses(lista)
+                                                               : hecho + QLatin1Char(' ') + lista;
+    return QStringLiteral("%1 %2, %3").arg(nombre.trimmed(), donde,
                                               uno ? QStringLiteral("mes cerrado: queda como lo pagó su cierre.")
                                                   : QStringLiteral("meses cerrados: quedan como los pagaron sus cierres."));
 }
@@ -342,8 +346,8 @@ QString textoSinTipo(const QString &nombre, const QString &lado, int ano, const 
     if (meses.isEmpty())
         return {};
     const bool uno = meses.size() == 1;
-    return QStringLiteral("%1 no se grabó en %2: %3 el tipo de movimiento%4, y no %5.")
-        .arg(nombre.trimmed(), textoMesesDeLista(ano, meses),
+    return QStringLiteral("%1 no se grabó %2: %3 el tipo de movimiento%4, y no %5.")
+        .arg(nombre.trimmed(), EnMeses(textoMesesDeLista(ano, meses)),
              uno ? QStringLiteral("ese mes no tiene") : QStringLiteral("esos meses no tienen"),
              lado.isEmpty() ? QString() : QStringLiteral(" como ") + lado,
              uno ? QStringLiteral("lo pagaría") : QStringLiteral("lo pagarían"));
@@ -697,8 +701,8 @@ QString MesesCopia::nota() const
 {
     QStringList partes;
     if (d->nombraAlcanzados && !d->alcanzados.isEmpty())
-        partes << QStringLiteral("%1 se grabó también en %2, %3.")
-                      .arg(d->nombreTipo.trimmed(), textoMesesDeLista(d->pendiente.ano, d->alcanzados),
+        partes << QStringLiteral("%1 se grabó también %2, %3.")
+                      .arg(d->nombreTipo.trimmed(), EnMeses(textoMesesDeLista(d->pendiente.ano, d->alcanzados)),
                            d->alcanzados.size() == 1 ? QStringLiteral("mes abierto") : QStringLiteral("meses abiertos"));
     if (const QString cerrados = textoCerradosDejados(d->nombreTipo, QStringLiteral("no se grabó en"), d->pendiente.ano,
                                                       d->cerradosDejados);
@@ -741,6 +745,12 @@ int MovimientosDelTipoEnMeses::totalCerrados() const
 QString MovimientosDelTipoEnMeses::meses() const
 {
     return TextoMesesDelAno(ano, porMes.isEmpty() ? QList<int>{mes} : porMes.keys());
+}
+
+QString EnMeses(const QString &meses)
+{
+    const bool tramo = meses.section(QLatin1Char(' '), 1, 1) == QLatin1String("a");
+    return (tramo ? QStringLiteral("de ") : QStringLiteral("en ")) + meses;
 }
 
 QString TextoMesesDelAno(int ano, QList<int> meses)

@@ -251,6 +251,11 @@ struct MovimientosDelTipoEnMeses {
 // de 2027" (in order, runs of months joined).
 QString TextoMesesDelAno(int ano, QList<int> meses);
 
+// Months as TextoMesesDelAno or a list of them reads, after the words "in":
+// "en julio de 2026", "en junio y julio de 2026", but a run from its first
+// month, "de octubre a diciembre de 2026".
+QString EnMeses(const QString &meses);
+
 // What CuentaMovimientosDelTipo counts, in month `mes` of year `ano` of
 // company `empresa`, for the type of code `codigo`: its deletion (no
 // `cambio`) takes every movement of the type, in the month and in the

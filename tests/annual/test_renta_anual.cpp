@@ -328,8 +328,10 @@ void TestRentaAnual::guardaTrabajadorYMes()
 //     1,041, taxable 520,500; the year 859,520 / 2,071 / 1,035,500;
 //   July without its row, typed 100,000 / 10,000: net 90,000 x 1 added,
 //     512,300 / 1,030 / 615,000.
-// A worker typed after the certificates, and a month saved once March's
-// factor no longer gives what the certificates stored, have no update:
+// March corrected once the working month's F3 changed goes by the factor
+// the certificates recorded. A worker typed after the certificates, and,
+// in a year certified before the factors were recorded, a month saved once
+// March's factor no longer gives what the certificates stored, have no update:
 // the worksheet and the file refuse, naming him, the month and the
 // certificates to produce again.
 void TestRentaAnual::mesTecleadoTrasCertificados_data()
@@ -344,7 +346,9 @@ void TestRentaAnual::mesTecleadoTrasCertificados_data()
     QTest::newRow("mayo tecleado") << "mayo" << "859520|2071|1035500" << linea("000000859520", "000000002071");
     QTest::newRow("julio sin fila") << "julio" << "512300|1030|615000" << linea("000000512300", "000000001030");
     QTest::newRow("trabajador sin certificado") << "nuevo" << "00000002-7 ARAYA BETO (Abril)" << QByteArray();
-    QTest::newRow("factor cambiado") << "factor" << "01234567-4 ROJAS LUIS (Marzo)" << QByteArray();
+    // F3 changed to 1.05 after the certificates: March goes by the 1.03 they recorded.
+    QTest::newRow("factor cambiado") << "factor" << "442900|1030|535600" << linea("000000442900", "000000001030");
+    QTest::newRow("factor cambiado, año sin registro") << "factor sin registro" << "01234567-4 ROJAS LUIS (Marzo)" << QByteArray();
 }
 
 void TestRentaAnual::mesTecleadoTrasCertificados()
@@ -377,6 +381,8 @@ void TestRentaAnual::mesTecleadoTrasCertificados()
         QVERIFY(renta_anual::GuardaTrabajador(renta_anual::ModoTrabajador::Insert, RutB, "ARAYA BETO"));
         renta_anual::GuardaMes(RutB, "ARAYA BETO", "04", 300000, 50000, 0, 0);
     } else {
+        if (paso == "factor sin registro")
+            db::Consulta(CarpetaPeriodo(), "drop table CERTIFICADOS_RENTA").ejecuta();
         db::Consulta f(a.emp.mes, "update fijos set F3 = '1.05'");
         f.ejecuta();
         renta_anual::GuardaMes(rojas, "ROJAS LUIS", "03", 520000, 90000, 1000, 0);
@@ -876,21 +882,30 @@ void TestRentaAnual::exentosTrasCertificados_data()
 {
     QTest::addColumn<QString>("cambio");     // SQL on the AFP master
     QTest::addColumn<bool>("otroFactor");    // F3 of the working month changed after the certificates
+    QTest::addColumn<bool>("sinRegistro");   // certified by a version that did not record its factors
     QTest::addColumn<QString>("descuento");  // each month's RES_DESCTO afterwards
     QTest::addColumn<QByteArray>("linea");   // the file's line; empty: refused
     const auto linea = [](const char *neto) {
         return QByteArray("012345678") + neto + "000000000000" "000000000000" "000000000000" "000000000000"
                "CCCCCCCCCCCC" "0000001" "\r\n";
     };
-    QTest::newRow("tasa de la AFP") << "update afp set AFP_COTIZA = 10.5" << false << "58620" << linea("000002915388");
-    QTest::newRow("S.I.S.") << "update afp set AFP_SIS = 1.49" << false << "57270" << linea("000002931693");
-    QTest::newRow("factores de otro mes") << "update afp set AFP_COTIZA = 10.5" << true << "58620" << QByteArray();
+    // (300,000 - 58,620) x 1.0mm, half to even, over the twelve months:
+    // 241,380 x 12 + 241 + 483 + 724 + 966 + 1,207 + 1,448 + 1,690 + 1,931
+    // + 2,172 + 2,414 + 2,655 + 2,897 = 2,896,560 + 18,828 = 2,915,388; by the
+    // working month's F3 = 1.05, March alone would be 253,449, not 242,104.
+    QTest::newRow("tasa de la AFP") << "update afp set AFP_COTIZA = 10.5" << false << false << "58620" << linea("000002915388");
+    QTest::newRow("S.I.S.") << "update afp set AFP_SIS = 1.49" << false << false << "57270" << linea("000002931693");
+    QTest::newRow("factores de otro mes") << "update afp set AFP_COTIZA = 10.5" << true << false << "58620" << linea("000002915388");
+    QTest::newRow("factores de otro mes, año sin registro")
+        << "update afp set AFP_COTIZA = 10.5" << true << true << "58620" << QByteArray();
+    QTest::newRow("año sin registro") << "update afp set AFP_COTIZA = 10.5" << false << true << "58620" << linea("000002915388");
 }
 
 void TestRentaAnual::exentosTrasCertificados()
 {
     QFETCH(QString, cambio);
     QFETCH(bool, otroFactor);
+    QFETCH(bool, sinRegistro);
     QFETCH(QString, descuento);
     QFETCH(QByteArray, linea);
     EntornoPrueba e;
@@ -917,13 +932,15 @@ void TestRentaAnual::exentosTrasCertificados()
                                         "000000000000" "CCCCCCCCCCCC" "0000001" "\r\n");
     QCOMPARE(f1887::ArchivoF1887(), antes);
 
+    if (sinRegistro)
+        db::Consulta(CarpetaPeriodo(), "drop table CERTIFICADOS_RENTA").ejecuta();
     db::Consulta(e.carpeta(), cambio).ejecuta();
     if (otroFactor)
         db::Consulta(diciembre, "update fijos set F3 = '1.05'").ejecuta();
     const renta_anual::ResultadoRecalculo r = renta_anual::RecalcularMesesAnteriores();
     QVERIFY(r.certificado);
     QCOMPARE(r.cambiadas, 12);
-    QCOMPARE(r.sinActualizar, otroFactor ? 12 : 0);
+    QCOMPARE(r.sinActualizar, otroFactor && sinRegistro ? 12 : 0);
     QCOMPARE(texto("select group_concat(RES_DESCTO) from (select RES_DESCTO from resanual order by RES_NUMMES)"),
              QStringList(12, descuento).join(','));
     if (linea.isEmpty()) {
@@ -943,7 +960,10 @@ void TestRentaAnual::exentosTrasCertificados()
     const QStringList t = f1887::ReporteFormulario1887().textos(1);
     const QString neto = QLocale(QLocale::Spanish, QLocale::Chile).toString(linea.mid(9, 12).toLongLong());
     QVERIFY2(t.contains(neto), qPrintable(neto + " | " + t.join(" | ")));
-    const QStringList c = certificados::ReporteCertificado(perez, certificados::LeeFactores()).textos(1);
+    // (by the factors it was made with: the working month's F3 changed since)
+    db::Consulta registro(CarpetaPeriodo());
+    const std::array<double, 12> f = otroFactor ? *certificados::FactoresRegistrados(registro) : certificados::LeeFactores();
+    const QStringList c = certificados::ReporteCertificado(perez, f).textos(1);
     QVERIFY2(c.contains(neto), qPrintable(neto + " | " + c.join(" | ")));
 }
 

@@ -82,6 +82,7 @@ private slots:
     void cerradoOtraVezReescribeRegistroAnual_data();
     void cerradoOtraVezReescribeRegistroAnual();
     void vueltaNoEsperaSuPropiaEscritura();
+    void filaNuevaTraeSuCertificado_data();
     void filaNuevaTraeSuCertificado();
     void filaRehechaLlevaSuActualizacion_data();
     void filaRehechaLlevaSuActualizacion();
@@ -1308,6 +1309,12 @@ struct HistoriaPrestamo {
             // "ficha DD/MM/AAAA": his hire date corrected in the employee editor.
             const personal::ResultadoGrabacion r = perezEnEditor(w[1], QString(), QStringLiteral("300.000"));
             QVERIFY2(r.grabado && r.falloPosteriores.isEmpty(), qPrintable(r.mensaje + r.falloPosteriores));
+        } else if (w[0] == "noficha") {
+            // "noficha DD/MM/AAAA [DD/MM/AAAA]": hire date and retirement (none
+            // when absent) refused in the employee editor; "dice" reads its words.
+            const personal::ResultadoGrabacion r = perezEnEditor(w[1], w.value(2), QStringLiteral("300.000"));
+            QVERIFY2(!r.grabado, qPrintable(w.join(' ')));
+            rechazo = r.mensaje;
         } else if (w[0] == "otrosanos") {
             // The reopened month's loan list names no later year as having changed a loan.
             const QHash<QString, PrestamoEnOtroAno> otros = PrestamosCambiadosEnOtroAno(CarpetaPeriodo());
@@ -1608,6 +1615,19 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
         << 2026 << 10
         << QStringList{"presta 90000 3 10/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2026-12-01", "cierra",
                        "reabre 11/2026", "rechaza borra", "vuelve"}
+        << QStringList{"2026 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI",
+                       "2027 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI"};
+    // There, his retirement cleared or his hire date changed is refused
+    // without sending the clerk to delete the settlement, which is refused:
+    // the words name the re-hire and where it is changed.
+    QTest::newRow("finiquito de otro empleo: retiro e ingreso rechazados sin eliminarlo")
+        << 2026 << 10
+        << QStringList{"presta 90000 3 10/2026", "cierra", "muestra", "guarda", "cierra", "reingreso 2026-12-01", "cierra",
+                       "reabre 11/2026", "noficha 01/01/2000", "nodice elimine primero el finiquito",
+                       "dice ingresó de nuevo el 01/12/2026 (PEREZ SOTO JUAN, R.U.T. 01234567-8, en Personal de diciembre de 2026)",
+                       "dice se modifica en Personal de diciembre de 2026", "noficha 01/02/2000 30/11/2026",
+                       "nodice elimine primero el finiquito", "dice ingresó de nuevo el 01/12/2026",
+                       "dice la del nuevo empleo se corrige en Personal de diciembre de 2026", "vuelve"}
         << QStringList{"2026 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI",
                        "2027 3: 01/3 10/2026 SI, 02/3 11/2026 SI, 03/3 12/2026 SI"};
     // Retired on 30/11/2026, typed in December (no settlement): no month
@@ -2023,9 +2043,18 @@ void TestCierreMes::vueltaNoEsperaSuPropiaEscritura()
 // carries her certificate number: form 1887 and its file list her once.
 // Each worker: 300,000 - 57,120 = 242,880 net in April, updated by the
 // certificates (factor 1). The month's parameters hold no such factor, so
-// ANA's new row has no update: the file is refused, naming her month and
-// the certificates, until they are produced again (it used to print her
-// with an updated 0 beside 242,880 recorded).
+// ANA's new row is updated by the factor the certificates recorded; for a
+// year certified before the factors were recorded it has no update, and
+// the file is refused, naming her month and the certificates, until they
+// are produced again (it used to print her with an updated 0 beside
+// 242,880 recorded).
+void TestCierreMes::filaNuevaTraeSuCertificado_data()
+{
+    QTest::addColumn<bool>("sinRegistro");
+    QTest::newRow("factores registrados") << false;
+    QTest::newRow("año sin registro") << true;
+}
+
 void TestCierreMes::filaNuevaTraeSuCertificado()
 {
     EntornoPrueba e;
@@ -2034,6 +2063,13 @@ void TestCierreMes::filaNuevaTraeSuCertificado()
     std::array<double, 12> factores;
     factores.fill(1.0);
     certificados::TodosLosCertificados(renta_anual::Trabajadores(), factores);
+    QFETCH(bool, sinRegistro);
+    if (sinRegistro)
+        db::Consulta(emp.anio, "drop table CERTIFICADOS_RENTA").ejecuta();
+    const QByteArray esperado("012345678" "000000242880" "000000000000" "000000000000" "000000000000" "000000000000"
+                              "   C        " "0000001" "\r\n"
+                              "07654321K" "000000242880" "000000000000" "000000000000" "000000000000" "000000000000"
+                              "   C        " "0000002" "\r\n");
     for (const bool vuelve : {false, true}) {
         GuardaMesRetorno();
         QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
@@ -2048,6 +2084,10 @@ void TestCierreMes::filaNuevaTraeSuCertificado()
         }
         VuelveAlMesActual();
     }
+    if (!sinRegistro) {
+        QCOMPARE(f1887::ArchivoF1887(), esperado);
+        return;
+    }
     try {
         f1887::ArchivoF1887();
         QFAIL("a stale update was written");
@@ -2057,38 +2097,45 @@ void TestCierreMes::filaNuevaTraeSuCertificado()
                  qPrintable(e.texto));
     }
     certificados::TodosLosCertificados(renta_anual::Trabajadores(), factores);
-    QCOMPARE(f1887::ArchivoF1887(),
-             QByteArray("012345678" "000000242880" "000000000000" "000000000000" "000000000000" "000000000000"
-                        "   C        " "0000001" "\r\n"
-                        "07654321K" "000000242880" "000000000000" "000000000000" "000000000000" "000000000000"
-                        "   C        " "0000002" "\r\n"));
+    QCOMPARE(f1887::ArchivoF1887(), esperado);
 }
 
 void TestCierreMes::filaRehechaLlevaSuActualizacion_data()
 {
     QTest::addColumn<bool>("factoresDelMes");   // the certificates used the month's own factors
+    QTest::addColumn<bool>("sinRegistro");      // certified by a version that did not record its factors
+    QTest::addColumn<QString>("fila");          // April's row afterwards: recorded, discount, RES_SA, RES_IMPOACT
     QTest::addColumn<QByteArray>("archivo");     // form 1887's file after April closed again; empty: refused
     // F4 = 1.023. April closed again with JUAN on 310,000: 310,000 -
     // 59,024 (19.04%) = 250,976 net; 250,976 x 1.023 = 256,748.448, so
     // 256,748 updated (the 248,466 of 242,880 x 1.023 before). No tax.
     QTest::newRow("factores del mes")
-        << true
+        << true << false << "310000|59024|256748|317130"
         << QByteArray("012345678" "000000256748" "000000000000" "000000000000" "000000000000" "000000000000"
                       "   C        " "0000001" "\r\n");
-    // The certificates ran with factors the month does not hold (1): none
-    // is on hand to carry the update, and the file is refused.
-    QTest::newRow("otros factores") << false << QByteArray();
+    // The certificates ran with factors the month does not hold (1): the
+    // update is carried by the factor they recorded, 250,976 x 1.
+    QTest::newRow("otros factores")
+        << false << false << "310000|59024|250976|310000"
+        << QByteArray("012345678" "000000250976" "000000000000" "000000000000" "000000000000" "000000000000"
+                      "   C        " "0000001" "\r\n");
+    // A year certified before the factors were recorded: the month's do not
+    // give again its updates, none is on hand, and the file is refused.
+    QTest::newRow("otros factores, año sin registro") << false << true << "310000|59024|null|null" << QByteArray();
 }
 
 // JUAN, 300,000 in April 2004; April closed, the certificates produced,
 // April reopened and his salary raised to 310,000, April closed again: his
 // April row is rewritten with the update it carries, by the certificates'
-// factor, or, when that factor is not on hand, with none, and form 1887
+// recorded factor, or, for a year certified before the factors were
+// recorded and the month's not giving its updates again, with none, and form 1887
 // (worksheet and file) is refused naming the certificates to produce again.
 // It used to keep the update of 242,880 beside 250,976 recorded.
 void TestCierreMes::filaRehechaLlevaSuActualizacion()
 {
     QFETCH(bool, factoresDelMes);
+    QFETCH(bool, sinRegistro);
+    QFETCH(QString, fila);
     QFETCH(QByteArray, archivo);
     EntornoPrueba e;
     const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
@@ -2106,6 +2153,8 @@ void TestCierreMes::filaRehechaLlevaSuActualizacion()
                           "coalesce(RES_IMPOACT, 'null') from RESANUAL where RES_NUMMES = '04'";
     QCOMPARE(valor(emp.anio, abril).toString(), factoresDelMes ? QString("300000|57120|248466|306900")
                                                                 : QString("300000|57120|242880|300000"));
+    if (sinRegistro)
+        db::Consulta(emp.anio, "drop table CERTIFICADOS_RENTA").ejecuta();
 
     GuardaMesRetorno();
     QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
@@ -2116,12 +2165,12 @@ void TestCierreMes::filaRehechaLlevaSuActualizacion()
         t.confirma();
     }
     VuelveAlMesActual();
-    QCOMPARE(valor(emp.anio, abril).toString(), factoresDelMes ? QString("310000|59024|256748|317130")
-                                                                : QString("310000|59024|null|null"));
+    QCOMPARE(valor(emp.anio, abril).toString(), fila);
     if (!archivo.isEmpty()) {
         QCOMPARE(f1887::ArchivoF1887(), archivo);
         const QStringList t = f1887::ReporteFormulario1887().textos(1);
-        QCOMPARE(t.mid(t.indexOf("TOTAL ANUAL") + 1, 4), QStringList({"250.976", "0", "256.748", "0"}));
+        QCOMPARE(t.mid(t.indexOf("TOTAL ANUAL") + 1, 4),
+                 QStringList({"250.976", "0", factoresDelMes ? "256.748" : "250.976", "0"}));
         return;
     }
     for (int vez = 0; vez < 2; ++vez) {
@@ -2480,7 +2529,7 @@ void TestCierreMes::movimientoEnMesReabierto_data()
     // March to December have no type 70: only January takes the row.
     QTest::newRow("viatico sin su tipo desde marzo")
         << "sin tipo" << 1
-        << "70 VIATICO " + febrero + "\n70 VIATICO no se grabó en marzo a diciembre de 2005: esos meses no tienen el tipo "
+        << "70 VIATICO " + febrero + "\n70 VIATICO no se grabó de marzo a diciembre de 2005: esos meses no tienen el tipo "
                                       "de movimiento como haber, y no lo pagarían."
         << "481722 307648";
     // January's and March's copies; February's stays. Both named.

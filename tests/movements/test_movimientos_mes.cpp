@@ -58,6 +58,8 @@ class TestMovimientosMes : public QObject {
 private slots:
     void montos_data();
     void montos();
+    void mesesEnPalabras_data();
+    void mesesEnPalabras();
     void fechaDeCopias_data();
     void fechaDeCopias();
     void unoConCeroNoGrabaVariosSi();
@@ -1309,4 +1311,22 @@ int main(int argc, char *argv[])
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);
 }
+// The months a note names, after "in": a run reads from its first month.
+void TestMovimientosMes::mesesEnPalabras_data()
+{
+    QTest::addColumn<QList<int>>("meses");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("uno") << QList<int>{7} << "en julio de 2026";
+    QTest::newRow("dos") << QList<int>{6, 7} << "en junio y julio de 2026";
+    QTest::newRow("tramo") << QList<int>{10, 11, 12} << "de octubre a diciembre de 2026";
+    QTest::newRow("suelto y tramo") << QList<int>{1, 4, 5, 6} << "en enero y abril a junio de 2026";
+}
+
+void TestMovimientosMes::mesesEnPalabras()
+{
+    QFETCH(QList<int>, meses);
+    QFETCH(QString, texto);
+    QCOMPARE(EnMeses(TextoMesesDelAno(2026, meses)), texto);
+}
+
 #include "test_movimientos_mes.moc"

@@ -132,12 +132,12 @@ void TFormaMntHabDesc::modificar()
 namespace {
 
 // "El Movimiento BONO tiene 3 movimientos en julio de 2026", "... tiene 12
-// movimientos en enero a diciembre de 2027", with the companies that hold
+// movimientos de enero a diciembre de 2027", with the companies that hold
 // them when the change reaches several.
 QString tieneMovimientos(const QString &nombre, const MovimientosDelTipoEnMeses &movimientos, const QString &porEmpresa = {})
 {
-    return QStringLiteral("El Movimiento %1 tiene %2 en %3%4:")
-        .arg(nombre.trimmed(), TextoMovimientos(movimientos.total()), movimientos.meses(),
+    return QStringLiteral("El Movimiento %1 tiene %2 %3%4:")
+        .arg(nombre.trimmed(), TextoMovimientos(movimientos.total()), EnMeses(movimientos.meses()),
              porEmpresa.isEmpty() ? QString() : QStringLiteral(" (") + porEmpresa + QLatin1Char(')'));
 }
 

@@ -119,7 +119,7 @@ void TestTiposMovimientoVentanas::eliminaConSusMovimientos_data()
     // Entered in July up to December: each later month holds a copy, which
     // would lose its type at July's closing.
     QTest::newRow("con sus copias hasta diciembre") << 0 << "01" << hastaDiciembre << QList<int>{}
-        << "El Movimiento BONO tiene 8 movimientos en julio a diciembre de 2026:\n\r"
+        << "El Movimiento BONO tiene 8 movimientos de julio a diciembre de 2026:\n\r"
            "al eliminarlo se eliminan también esos 8 movimientos." + pregunta;
     QTest::newRow("agosto y septiembre cerrados") << 0 << "01" << hastaDiciembre << QList<int>{8, 9}
         << "El Movimiento BONO tiene 6 movimientos en julio y octubre a diciembre de 2026:\n\r"
@@ -202,11 +202,11 @@ void TestTiposMovimientoVentanas::cambioEntreHaberYDescuentoPregunta_data()
     // Entered in July up to December: each later copy would pay on the
     // other side once July's closing gives the next month July's types.
     QTest::newRow("a descuento con sus copias hasta diciembre, Sí") << "descuento" << false << true << IdYes
-        << "El Movimiento BONO tiene 7 movimientos en julio a diciembre de 2026:\n\r"
+        << "El Movimiento BONO tiene 7 movimientos de julio a diciembre de 2026:\n\r"
            "al grabar el cambio, esos 7 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
         << TipoDescuento;
     QTest::newRow("a descuento con sus copias en todas las empresas, Sí") << "descuento" << true << true << IdYes
-        << "El Movimiento BONO tiene 8 movimientos en julio a diciembre de 2026 (empresa 001: 7, empresa 002: 1):\n\r"
+        << "El Movimiento BONO tiene 8 movimientos de julio a diciembre de 2026 (empresa 001: 7, empresa 002: 1):\n\r"
            "al grabar el cambio, esos 8 movimientos pasan de haber a descuento.\n¿ Graba el cambio ?"
         << TipoDescuento;
     QTest::newRow("sigue siendo haber con sus copias") << "no imponible" << false << true << IdNo << "" << TipoNoImponible;
