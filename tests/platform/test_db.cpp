@@ -360,7 +360,9 @@ void TestDb::conexionCerradaSigueAtadaASuArchivo()
     // Opened again while its file is the same: no refusal.
     Consulta(a, "select count(*) from t").abre();
     sueltaConexionesBajo(a);
-    QVERIFY(QFile::remove(archivoBase(a)));
+    // Set aside, as a restore keeps what it replaced: a file removed
+    // outright may give its inode at once to the copy made in its place.
+    QVERIFY(QFile::rename(archivoBase(a), archivoBase(a) + ".apartado"));
     QVERIFY(QFile::copy(archivoBase(otra), archivoBase(a)));
     try {
         Consulta(a, "select count(*) from t").abre();
