@@ -184,6 +184,58 @@ void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut,
     q.cierra();
 }
 
+// "A", "A y B", "A, B y C".
+QString enumeraTextos(const QStringList &l)
+{
+    return l.size() <= 1 ? l.value(0) : l.mid(0, l.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + l.last();
+}
+
+// The instalments of the loans of the employment the settlement of `fecha`
+// ends (hired `ingreso`, PrestamoDelEmpleo), in the ledger under `esquema`
+// of `q`, that the pay of a month after the settlement's deducted, that
+// month not one of `mesesPosteriores` ("MM/YYYY": the same employment's
+// months closed after the reopened one, whose instalments the settlement
+// takes again): a pay of a later employment, typed anew after a retirement
+// without a settlement, which deducted the loan while no settlement ended
+// its employment. As "la cuota 03/4 del préstamo 1 (mayo de 2026)".
+QStringList descontadasEnOtroEmpleo(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &ingreso,
+                                    const QDate &fecha, const QStringList &mesesPosteriores)
+{
+    QSet<int> delEmpleo;
+    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente())
+        if (PrestamoDelEmpleo(q.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
+            delEmpleo.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
+    q.cierra();
+    QStringList r;
+    if (delEmpleo.isEmpty())
+        return r;
+    const int mesFiniquito = OrdenPeriodoPrestamo(PeriodoPrestamo(fecha.month(), fecha.year()));
+    const QHash<qlonglong, QString> sinMarca = TomasSinMarca(q.carpeta(), esquema);
+    q.sql(QStringLiteral("select rowid as id, DET_NUMERO, DET_CUOTA, DET_PAGADO, DET_TOMA from %1.DETPREST where DET_NUMRUT = :rut "
+                         "order by rowid").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente()) {
+        const int numero = int(q.entero(QStringLiteral("DET_NUMERO")));
+        if (!delEmpleo.contains(numero))
+            continue;
+        const QString toma = TomaLeida(q.texto(QStringLiteral("DET_TOMA")),
+                                       q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"),
+                                       q.campo(QStringLiteral("id")).toLongLong(), sinMarca);
+        int mes = 0, ano = 0;
+        if (!toma.startsWith(QLatin1String("M:")) || !LeePeriodoPrestamo(toma.mid(2), mes, ano)
+            || OrdenPeriodoPrestamo(toma.mid(2)) <= mesFiniquito || mesesPosteriores.contains(toma.mid(2)))
+            continue;
+        r << QStringLiteral("la cuota %1 del préstamo %2 (%3)")
+                 .arg(q.texto(QStringLiteral("DET_CUOTA")).trimmed())
+                 .arg(numero)
+                 .arg(MesDeAno(ano, mes));
+    }
+    q.cierra();
+    return r;
+}
+
 // The hire date of `rut` in the month's `personal` under `esquema` of the
 // connection of `carpeta`: where the employment the settlement ends began.
 QDate ingresoDelEmpleo(const QString &carpeta, const QString &esquema, const QString &rut)
@@ -1807,6 +1859,9 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     const MesesPosteriores posteriores = delMismoEmpleo(mesesPosteriores(), f.rut, f.fecha);
     const int anoPresente = anoDelPresente(posteriores);
     const QList<int> presente = anoPresente > 0 ? prestamosDelPresente(CarpetaPeriodo(), f.rut, f.cuotas) : QList<int>{};
+    // A later employment of his, read as the later months are: named when
+    // its pays deducted a loan of the employment this one ends.
+    const std::optional<EmpleoPosterior> posterior = EmpleoPosteriorAlFiniquito(f.rut, f.fecha);
     TransaccionMesAbierto t(empresa, adjuntas(), CarpetaMes());
     const FilaLeida actual = leeFilaFiniquito(f.rut, f.fecha);
     ExigeFilaComoLeida(f.leida, actual, escritas,
@@ -1841,6 +1896,33 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     }
     db::Consulta w(empresa);
     if (!existe && prestamos) {
+        // What a later employment's pays deducted of the loans of the
+        // employment it ends is no longer owed, and no settlement takes it
+        // back from them: saved, that employment would keep paying a loan
+        // a settlement closed. Refused; the settlement is not saved.
+        if (posterior) {
+            const QDate ingreso = ingresoDelEmpleo(empresa, Mes, f.rut);
+            QStringList ajenas = descontadasEnOtroEmpleo(w, Ano, f.rut, ingreso, f.fecha, textoMeses(posteriores));
+            for (const QString &c : posteriores.carpetasAno)
+                if (hayTablasPrestamo(c)) {
+                    db::Consulta copia(c);
+                    for (const QString &x : descontadasEnOtroEmpleo(copia, QStringLiteral("main"), f.rut, ingreso, f.fecha,
+                                                                    textoMeses(posteriores)))
+                        if (!ajenas.contains(x))
+                            ajenas << x;
+                }
+            if (!ajenas.isEmpty())
+                throw db::ErrorBaseDatos(
+                    QStringLiteral("No se grabó el finiquito del %1: el trabajador ingresó de nuevo %2, y las Liquidaciones "
+                                   "de Sueldo de ese empleo descontaron préstamos del empleo que este finiquito termina: %3. "
+                                   "Un finiquito toma lo que su empleo aún debe de sus préstamos, y ningún pago de otro "
+                                   "empleo los descuenta: grabado ahora, lo descontado quedaría pagado por el nuevo empleo. "
+                                   "Si el nuevo ingreso continúa el mismo empleo, corrija primero su fecha de ingreso en "
+                                   "Personal de %4; si no, el empleo anterior queda terminado con su fecha de retiro, sin "
+                                   "finiquito. No se grabó nada.")
+                        .arg(f.fecha.toString(QStringLiteral("dd/MM/yyyy")), DescribeEmpleoPosterior(*posterior),
+                             enumeraTextos(ajenas), MesDeAno(posterior->ano, posterior->mes)));
+        }
         // The instalments settled are the ones open now, each with its
         // amount and month: a closing, a loan change or a moved instalment
         // since the balance was shown would otherwise leave an instalment

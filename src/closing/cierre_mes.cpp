@@ -244,10 +244,13 @@ struct AdjuntasRehechas {
     TransaccionMesAbierto::Adjuntas anios, resto, adjuntas;
     QStringList alias;
     bool conTrabajo = false;
+    // With the working month, the company's database as "emp": its settlements decide whom the month gives back.
+    bool conEmpresa = false;
     QStringList colPersonal;
 };
 
-QSet<QString> quienesVuelven(db::Consulta &q, const QString &esquema, const RPeriodo &p);
+QSet<QString> quienesVuelven(db::Consulta &q, const QString &esquema, const RPeriodo &p, db::Consulta &empresa,
+                             const QString &esquemaEmpresa);
 
 AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
 {
@@ -260,11 +263,21 @@ AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
     if (QFileInfo::exists(db::archivoBase(trabajo)) && db::existeTabla(trabajo, QStringLiteral("personal"))
         && db::existeTabla(mes, QStringLiteral("personal"))) {
         db::Consulta q(mes);
-        r.conTrabajo = !quienesVuelven(q, QStringLiteral("main"), p).isEmpty();
+        const QString empresa = carpetaEmpresaDe(codigo);
+        const bool hayEmpresa = QFileInfo::exists(db::archivoBase(empresa));
+        std::optional<db::Consulta> e;
+        if (hayEmpresa)
+            e.emplace(empresa);
+        r.conTrabajo = !quienesVuelven(q, QStringLiteral("main"), p, e ? *e : q,
+                                       hayEmpresa ? QStringLiteral("main") : QString())
+                            .isEmpty();
         if (r.conTrabajo)
             r.colPersonal = columnasComunes(mes, trabajo, QStringLiteral("personal"));
+        // Whom it gives back is read again in the transaction, the
+        // settlements through the company's database attached there.
+        r.conEmpresa = r.conTrabajo && hayEmpresa;
     }
-    const int cupo = kAdjuntasPorPaso - (r.conTrabajo ? 1 : 0);
+    const int cupo = kAdjuntasPorPaso - (r.conTrabajo ? 1 : 0) - (r.conEmpresa ? 1 : 0);
     const TransaccionMesAbierto::Adjuntas todos = aniosConLibro(codigo, p, r.trabajo);
     r.adjuntas = {{QStringLiteral("anio"), carpetaPeriodoDe(codigo, p.AnoNum)}};
     if (todos.size() + 1 > cupo) {
@@ -273,6 +286,8 @@ AdjuntasRehechas adjuntasRehechas(const QString &codigo, const RPeriodo &p)
         r.adjuntas.append({QStringLiteral("emp"), carpetaEmpresaDe(codigo)});
     } else {
         r.anios = todos;
+        if (r.conEmpresa)
+            r.adjuntas.append({QStringLiteral("emp"), carpetaEmpresaDe(codigo)});
     }
     r.adjuntas += r.anios;
     if (r.conTrabajo)
@@ -1393,21 +1408,45 @@ void traspasaFijos(db::Consulta &q, const QString &mes, const QString &destino, 
 // retirement cleared, a re-hire typed), as the month's record of its
 // reopening says. A worker a later month dropped while the reopened month
 // carried him is no one's to bring back; without a record (a month reopened
-// before it was kept), no one is. RUTs trimmed.
-QSet<QString> quienesVuelven(db::Consulta &q, const QString &esquema, const RPeriodo &p)
+// before it was kept), no one is. Nor is one whose employment, as the month
+// records it, a settlement dated after the month ended (the first of his
+// from that hire date on; settlements of the company's database, table
+// "finiqui" under `esquemaEmpresa` of `empresa`'s connection, none when
+// empty): a re-hire typed in the reopened month while a later month holds a
+// later employment of his, settled since. Brought back, the working month
+// would pay an employment that settlement closed, and a loan typed there
+// would be granted in it, owed with no pay or settlement to take it.
+// RUTs trimmed.
+QSet<QString> quienesVuelven(db::Consulta &q, const QString &esquema, const RPeriodo &p, db::Consulta &empresa,
+                             const QString &esquemaEmpresa)
 {
     QSet<QString> r;
     const std::optional<QHash<QString, QString>> registro = libro_reabierto::LeePersonalRegistrado(q, esquema);
     if (!registro || !db::existeTablaEn(q, esquema, QStringLiteral("personal")))
         return r;
-    q.sql(QStringLiteral("select PER_NUMRUT, PER_FECRET from %1.personal").arg(esquema));
+    QHash<QString, QList<QDate>> finiquitos;
+    if (!esquemaEmpresa.isEmpty() && db::existeTablaEn(empresa, esquemaEmpresa, QStringLiteral("finiqui"))) {
+        empresa.sql(QStringLiteral("select FIN_NUMRUT, FIN_FECFIN from %1.finiqui where FIN_FECFIN >= :desde order by FIN_FECFIN")
+                        .arg(esquemaEmpresa));
+        empresa.param(QStringLiteral("desde"), QDate(p.AnoNum, p.MesNum, 1).addMonths(1));
+        for (empresa.abre(); !empresa.eof(); empresa.siguiente())
+            if (const QDate f = empresa.fecha(QStringLiteral("FIN_FECFIN")); f.isValid())
+                finiquitos[empresa.texto(QStringLiteral("FIN_NUMRUT")).trimmed()] << f;
+        empresa.cierra();
+    }
+    q.sql(QStringLiteral("select PER_NUMRUT, PER_FECRET, PER_FECING from %1.personal").arg(esquema));
     for (q.abre(); !q.eof(); q.siguiente()) {
         const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
         if (rut.isEmpty() || !seTraspasa(q.campo(QStringLiteral("PER_FECRET")), p))
             continue;
         const auto antes = registro->constFind(rut);
-        if (antes == registro->cend() || !seTraspasa(QVariant(*antes), p))
-            r.insert(rut);
+        if (antes != registro->cend() && seTraspasa(QVariant(*antes), p))
+            continue;
+        const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+        const QList<QDate> suyos = finiquitos.value(rut);
+        if (std::any_of(suyos.cbegin(), suyos.cend(), [&](const QDate &f) { return !ingreso.isValid() || f >= ingreso; }))
+            continue;
+        r.insert(rut);
     }
     q.cierra();
     return r;
@@ -1427,7 +1466,8 @@ QString enumera(const QStringList &l)
 // not pay him, and stay as their closings left them), who was there already.
 QString traeQuienesVuelven(db::Consulta &q, const QString &mes, const RPeriodo &p, const AdjuntasRehechas &rehechas)
 {
-    const QSet<QString> vuelven = quienesVuelven(q, QStringLiteral("main"), p);
+    const QSet<QString> vuelven =
+        quienesVuelven(q, QStringLiteral("main"), p, q, rehechas.conEmpresa ? QStringLiteral("emp") : QString());
     if (vuelven.isEmpty())
         return {};
     QSet<QString> yaEstan;

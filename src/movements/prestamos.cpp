@@ -563,12 +563,19 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
         // What the settlement did with the instalments as they stand: took
         // some, its final pay deducted those of its month, or neither while
         // some lie after its month; and whether the write puts one there.
+        // The final pay deducts every instalment of his dated in its month
+        // that no settlement took, whichever employment the loan records
+        // (one a hire date corrected after that month gave a later one, or
+        // an earlier settled one): changed, the figure it stores is no
+        // longer its month's. A new plan is looked at for its own
+        // employment's settlement alone.
+        const bool deduceElMes = terminaSuEmpleo || cambio != CambioPrestamo::Plan;
         QStringList tomadas, descontadas, despues;
         for (const Cuota &c : std::as_const(cuotas)) {
             const int orden = OrdenPeriodoPrestamo(c.fecha);
             if (c.toma == marca || c.toma.startsWith(marca + QLatin1Char(':')))
                 tomadas << c.cuota;
-            else if (terminaSuEmpleo && orden == mes && !TomadaPorFiniquito(c.toma))
+            else if (deduceElMes && orden == mes && !TomadaPorFiniquito(c.toma))
                 descontadas << c.cuota;
             else if (terminaSuEmpleo && orden > mes)
                 despues << c.cuota;
@@ -640,6 +647,11 @@ void exigeSinFiniquitoAlcanzado(const QString &carpetaPeriodo, const QString &em
                                        "finiquito. No se grabó nada.")
                             .arg(donde, hecho);
         const QString prestamo = QStringLiteral("El préstamo %1 de %2").arg(Numero).arg(quien);
+        if (cambio != CambioPrestamo::Plan && !terminaSuEmpleo && !descontadas.isEmpty())
+            throw ErrorPrestamo(QStringLiteral("%1 no es del empleo que termina el finiquito del %2, pero la Liquidación de "
+                                               "Sueldo de %3 de ese finiquito descontó %4: cambiado ahora, ese finiquito "
+                                               "quedaría con montos que su mes ya no da. Para %5, %6")
+                                    .arg(prestamo, fecha, suMes, susCuotas(descontadas), que, alFiniquito));
         if (cambio != CambioPrestamo::Plan && hizo) {
             QStringList lo;
             if (!descontadas.isEmpty())

@@ -1833,6 +1833,39 @@ void TestFiniquitos::prestamoDeUnEmpleoFiniquitado_data()
     // took it for another employment's). Hired on 01/12/2026 and settled
     // on the 20th, the final pay is still 20 days, 161,920, and the
     // settlement takes the 60,000. 0 + 60,000 + 0 = 60,000.
+    // 120,000 in 4 from 11/2026; November's pay deducts 01/4. In December
+    // his hire date corrected to 01/12/2026: the loan follows it, a later
+    // employment than November's. November reopened, settled on
+    // 30/11/2026: the settlement takes none of it, and its final pay
+    // deducts 01/4 (212,880). Back in December the loan deleted: the old
+    // code let it go, as not the settled employment's, and the closed
+    // month's settlement kept 212,880 where its month then computed
+    // 242,880. Refused, as a change of its own employment's loan is.
+    // December nets 212,880. 30,000 + 0 + 90,000 = 120,000.
+    QTest::newRow("eliminado tras un finiquito que descontó su cuota de otro empleo")
+        << "11/2026"
+        << QStringList{"prestamo 120000 4 11/2026", "cierra", "personal 01/12/2026", "reabre 11/2026", "finiquito 30/11/2026",
+                       "vuelve"}
+        << "elimina" << "30/11/2026"
+        << "no es del empleo que termina el finiquito del 30/11/2026, pero la Liquidación de Sueldo de noviembre de 2026 de "
+           "ese finiquito descontó su cuota 01/4"
+        << QStringList{"liquido 212880"} << "M=30000 F=0 debe=90000 prestamo=120000";
+    // 90,000 in 3 from 12/2026; retired on 31/12/2026 with no settlement,
+    // December deducts 01/3. Typed anew in January, hired on 10/01/2027:
+    // January's pay, another employment's, deducts 02/3 of the loan that
+    // no settlement closed. December reopened, a settlement on 31/12/2026:
+    // the old code saved it, taking 03/3 and leaving 02/3 deducted by the
+    // later employment's pay of a loan the settlement closed. Refused;
+    // back in February 03/3 is deducted there: 212,880.
+    // 30,000 + 30,000 + 30,000 = 90,000.
+    QTest::newRow("finiquito tras un reingreso que descontó su préstamo")
+        << "12/2026"
+        << QStringList{"prestamo 90000 3 12/2026", "retiro 2026-12-31", "cierra", "ingreso 2027-01-10", "cierra",
+                       "reabre 12/2026"}
+        << "finiquito 31/12/2026" << "31/12/2026"
+        << "las Liquidaciones de Sueldo de ese empleo descontaron préstamos del empleo que este finiquito termina: la "
+           "cuota 02/3 del préstamo 1 (enero de 2027)"
+        << QStringList{"vuelve", "liquido 212880"} << "M=60000 F=0 debe=30000 prestamo=90000";
     QTest::newRow("préstamo del año siguiente, ingreso corregido en el año anterior")
         << "12/2026" << QStringList{"cierra", "prestamo 15/01/2027 60000 2 02/2027", "reabre 12/2026", "personal 01/12/2026"}
         << "finiquito 20/12/2026" << "" << ""

@@ -1162,6 +1162,19 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
             << QStringList{"muestra", "guarda", "cierra", "noesta 12/2026", "cierra", "reabre 12/2026", "reingreso 2026-12-01",
                            vuelta, "esta 01/2027 2026-12-01", "liquido 242880", "mes"}
             << "11/2026=0 12/2026=0 01/2027=0" << 0LL << 0LL;
+    // Settled on 30/11/2026; typed anew in January, hired on 05/01/2027,
+    // and settled again on 31/01/2027: February does not hold him. A re-hire
+    // typed in December reopened from February, hired on 01/12/2026, is an
+    // employment the settlement of 31/01/2027 ended: the old code brought
+    // it into February by the way back, and a loan typed there was granted
+    // in it, owed with no pay or settlement to take it. Not brought: the
+    // loan is refused, February does not hold him.
+    QTest::newRow("reingreso en diciembre reabierto, terminado por un finiquito posterior")
+        << 2026 << 11
+        << QStringList{"muestra", "guarda", "cierra", "noesta 12/2026", "cierra", "reingreso 2027-01-05", "muestra", "guarda",
+                       "cierra", "noesta 02/2027", "reabre 12/2026", "reingreso 2026-12-01", "vuelve", "noesta 02/2027",
+                       "rechaza presta 60000 2 02/2027", "dice no está en el mes de trabajo", "mes"}
+        << "11/2026=0 12/2026=0 01/2027=0 02/2027=0" << 0LL << 0LL;
     // Typed again in January first: January's record holds, nothing is
     // brought, and the clerk is told so.
     QTest::newRow("reingreso en diciembre reabierto, ya en enero")
