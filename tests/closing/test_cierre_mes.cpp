@@ -86,6 +86,7 @@ private slots:
     void filaNuevaTraeSuCertificado();
     void filaRehechaLlevaSuActualizacion_data();
     void filaRehechaLlevaSuActualizacion();
+    void anoCertificadoSinRegistroSigueCertificado();
     void finiquitoEnMesReabierto_data();
     void finiquitoEnMesReabierto();
     void vueltaSinPagoDejaElMesAbierto_data();
@@ -2185,6 +2186,50 @@ void TestCierreMes::filaRehechaLlevaSuActualizacion()
                          && x.texto.contains("«Certificado de Renta Trabajadores»"),
                      qPrintable(x.texto));
         }
+    }
+}
+
+// JUAN's certificate printed alone by a version that recorded neither the
+// year's certification nor its factors (his April row, the year's only
+// one, updated by 1); April reopened, his salary raised, and closed again:
+// the month's F4 (1.023) does not give that update again, so the row is
+// left without one. The year stays a certified one: form 1887 refuses his
+// April, naming the certificates, instead of declaring nothing updated.
+void TestCierreMes::anoCertificadoSinRegistroSigueCertificado()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    QStringList f;
+    for (int m = 1; m <= 12; ++m)
+        f << QStringLiteral("F%1 = '%2'").arg(m).arg(m == 4 ? "1.023" : "1");
+    db::Consulta(emp.mes, "update fijos set " + f.join(", ")).ejecuta();
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    std::array<double, 12> uno;
+    uno.fill(1.0);
+    certificados::CertificadoTrabajador("01234567-8", uno);
+    db::Consulta(emp.anio, "drop table CERTIFICADOS_RENTA").ejecuta();
+    QCOMPARE(valor(emp.anio, "select count(*) from RESANUAL").toInt(), 1);
+    QCOMPARE(valor(emp.anio, "select RES_SA from RESANUAL").toInt(), 242880);
+
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        t.confirma();
+    }
+    VuelveAlMesActual();
+    QCOMPARE(valor(emp.anio, "select RES_SUELDO || '|' || coalesce(RES_SA, 'null') from RESANUAL").toString(),
+             QString("310000|null"));
+    db::Consulta c(emp.anio);
+    QVERIFY(certificados::AnoCertificado(c));
+    try {
+        f1887::ArchivoF1887();
+        QFAIL("a month without its update was declared");
+    } catch (const f1887::ActualizacionVencida &x) {
+        QVERIFY2(x.texto.contains("01234567-8 PEREZ SOTO JUAN (Abril)") && x.texto.contains("«Certificado de Renta Trabajadores»"),
+                 qPrintable(x.texto));
     }
 }
 
