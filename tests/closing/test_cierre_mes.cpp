@@ -1117,6 +1117,23 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << QStringList{"presta 120000 4 12/2026", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
                        "otro 60000 2 01/2027", "cierra", "reabre 12/2026", "rechaza borra", "vuelve", "liquido 212880", "mes"}
         << "12/2026=30000 01/2027=30000 02/2027=30000" << 90000LL << 180000LL;
+    // Three employments: 120,000 in 4 from 12/2026, settled on 31/12/2026
+    // (December deducts 01/4, the settlement takes 02/4-04/4, 90,000);
+    // hired again on 01/01/2027 with 75,000 in 3 from 01/2027 (25,000 a
+    // month), settled on 28/02/2027 (January deducts 01/3, February's final
+    // pay 02/3, the settlement takes 03/3, 25,000); hired again on
+    // 01/03/2027. Neither settlement is deleted in its month reopened while
+    // a later employment stands, and January closed again deducts loan 2
+    // alone: March and April, the third employment's, deduct nothing
+    // (242,880). Loan 1: 30,000 + 90,000 = 120,000; loan 2: 25,000 +
+    // 25,000 + 25,000 = 75,000.
+    QTest::newRow("tres empleos: ningún pago descuenta el préstamo de otro empleo")
+        << 2026 << 12
+        << QStringList{"presta 120000 4 12/2026", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
+                       "otro 75000 3 01/2027", "cierra", "muestra", "guarda", "cierra", "reingreso 2027-03-01", "cierra",
+                       "reabre 12/2026", "rechaza borra 31/12/2026", "vuelve", "reabre 02/2027", "rechaza borra 28/02/2027",
+                       "vuelve", "reabre 01/2027", "mes", "vuelve", "liquido 242880", "mes"}
+        << "12/2026=30000 01/2027=25000 02/2027=25000 03/2027=0 04/2027=0" << 25000LL << 195000LL;
     // 90,000 in 3 from 12/2026 and a fixed BONO of 20,000; settled on
     // 31/12/2026 (its final pay deducts 01/3, it takes 02/3 and 03/3):
     // January and February no longer hold him. December reopened from
@@ -1159,6 +1176,7 @@ struct HistoriaPrestamo {
     QMap<QString, long long> porMes;
     long long saldoFiniquito = -1;
     bool guardado = false;   // the settlement's balance is set paid in the ledger
+    long long otrosFiniquitos = 0;   // what the saved settlements of his earlier employments took
     finiquitos::SaldoPrestamos mostrado;
     QDate fechaFiniquito;
     QString rechazo;         // the words of the last step refused
@@ -1342,6 +1360,8 @@ struct HistoriaPrestamo {
             finiquitos::Finiquito f;
             f.rut = rut;
             f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+            // A settlement of a later employment: the one saved before stays.
+            const long long anterior = guardado && fechaFiniquito.isValid() && fechaFiniquito < ultimoDia() ? saldoFiniquito : 0;
             f.fecha = fechaFiniquito = ultimoDia();
             f.causa = QStringLiteral("RENUNCIA");
             f.articulo = QStringLiteral("159");
@@ -1360,6 +1380,7 @@ struct HistoriaPrestamo {
                 finiquitos::GuardaFiniquito(f);
             }
             saldoFiniquito = f.prestamo;
+            otrosFiniquitos += anterior;
             guardado = true;
         } else if (w[0] == "lista") {
             // "lista AAAA-MM-DD monto|nulo": the final pay the settlement
@@ -1372,7 +1393,8 @@ struct HistoriaPrestamo {
             // "porguardar nombres": the settlements named to the clerk to save again.
             QCOMPARE(finiquitos::FiniquitosPorGuardar().join(QLatin1Char(',')), w.mid(1).join(QLatin1Char(' ')));
         } else if (w[0] == "borra") {
-            finiquitos::EliminaFiniquito(rut, fechaFiniquito);
+            // "borra [DD/MM/AAAA]": the last settlement saved, or the one of that date.
+            finiquitos::EliminaFiniquito(rut, w.size() > 1 ? QDate::fromString(w[1], "dd/MM/yyyy") : fechaFiniquito);
             saldoFiniquito = -1;
             guardado = false;
         } else if (w[0] == "mes") {
@@ -1446,8 +1468,8 @@ void TestCierreMes::cuotasDescontadasUnaVez()
     const auto orden = [](const QString &periodo) { return periodo.mid(3, 4).toInt() * 12 + periodo.left(2).toInt(); };
     const int trabajo = estado::Periodo.AnoNum * 12 + estado::Periodo.MesNum;
     QStringList meses;
-    long long total = h.saldoFiniquito;
-    long long tomadoAntes = h.guardado ? h.saldoFiniquito : 0;
+    long long total = h.saldoFiniquito + h.otrosFiniquitos;
+    long long tomadoAntes = (h.guardado ? h.saldoFiniquito : 0) + h.otrosFiniquitos;
     for (auto it = h.porMes.cbegin(); it != h.porMes.cend(); ++it) {
         meses << it.key() + '=' + QString::number(it.value());
         total += it.value();
