@@ -77,6 +77,8 @@ private slots:
     void cierreOtraVezEnMuchosAnos();
     void ingresoCorregidoConMuchosAnos_data();
     void ingresoCorregidoConMuchosAnos();
+    void finiquitoTrasIngresoCorregidoConMuchosAnos_data();
+    void finiquitoTrasIngresoCorregidoConMuchosAnos();
     void cambioQueElAnoNuevoYaTocoSeRechaza_data();
     void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
@@ -1781,6 +1783,60 @@ void TestCierreMes::ingresoCorregidoConMuchosAnos()
     QVERIFY2(r.mensaje.contains("No se grabó nada."), qPrintable(r.mensaje));
     QCOMPARE(empleos(), antes);
     QCOMPARE(valor(emp.mes, "select PER_FECING from personal").toString(), QStringLiteral("2000-01-01"));
+}
+
+void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos_data()
+{
+    QTest::addColumn<int>("hasta");   // every month closed up to December of that year
+    QTest::newRow("ocho años posteriores") << 2024;
+    QTest::newRow("nueve años posteriores") << 2025;
+}
+
+// 90,000 in 3 from 12/2016, December 2016 closed (01/3 paid), every month
+// closed up to December `hasta`; in January `hasta` + 1 his hire date is
+// corrected from 01/01/2000 to 15/06/1990, which no save in December can
+// follow (its ledger is copied into more later years than one save
+// reaches). December reopened still holds 01/01/2000; he is settled on
+// 31/12/2016 there. The old code refused it until December's hire date was
+// corrected, which was refused in turn. Both dates before December, the
+// final pay is the same 30 days, and the settlement takes every owed
+// instalment of the loan either way, 02/3 and 03/3, 60,000: saved, and
+// every year's ledger has the loan paid whole: 30,000 + 60,000 = 90,000.
+void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos()
+{
+    QFETCH(int, hasta);
+    EntornoPrueba e;
+    HistoriaPrestamo h;
+    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(h.rut, "PEREZ", "JUAN")});
+    h.paso("presta 90000 3 12/2016");
+    anosCerradosHasta(emp, hasta);
+    // January of `hasta` + 1 holds him as January 2017 does.
+    const QString actual = emp.carpeta + QStringLiteral("/Periodo%1/Mes01").arg(hasta + 1);
+    db::cierraConexiones();
+    QVERIFY(QDir().mkpath(actual));
+    QVERIFY(QFile::copy(db::archivoBase(emp.carpeta + "/Periodo2017/Mes01"), db::archivoBase(actual)));
+    h.paso(QStringLiteral("ficha 15/06/1990"));
+    QCOMPARE(valor(emp.carpeta + QStringLiteral("/Periodo%1").arg(hasta + 1), "select PRE_INGRESO from PRESTAMO").toString(),
+             QStringLiteral("1990-06-15"));
+    h.paso("reabre 12/2016");
+    const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("15/06/1990"), QString(), QStringLiteral("300.000"));
+    QVERIFY2(!r.grabado && r.mensaje.contains("alcanza de una vez"), qPrintable(r.mensaje));
+
+    const finiquitos::EleccionEmpleado el = finiquitos::EligeEmpleado(h.rut, QDate(2016, 12, 31));
+    QVERIFY2(el.resultado == finiquitos::EleccionEmpleado::Elegido, qPrintable(el.mensaje));
+    QCOMPARE(el.prestamo.saldo, 60000LL);
+    h.paso("muestra");
+    h.paso("guarda");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(h.saldoFiniquito, 60000LL);
+    h.paso("vuelve");
+    QCOMPARE(estado::Periodo, RPeriodo::de(hasta + 1, 1));
+    QStringList pagado;
+    for (int a = 2016; a <= hasta + 1; ++a)
+        pagado << QStringLiteral("%1 3: 01/3 12/2016 SI, 02/3 01/2017 SI, 03/3 02/2017 SI").arg(a);
+    QCOMPARE(librosDeAnos(emp.carpeta, h.rut, 2016, hasta + 1), pagado);
+    QCOMPARE(copiasPendientes(emp.carpeta), 0);
 }
 
 void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
