@@ -43,11 +43,15 @@ long long aPesos(const Exacto &x, bool mitadArriba)
     return mitadArriba ? x.redondea() : x.redondeaPar();
 }
 
-// Every row of one worker gets its updated amounts.
-void actualizaFilas(const QString &anio, const QString &rut, const std::array<double, 12> &f)
+// Every row of one worker gets its updated amounts; with `soloSinActualizar`
+// only those that hold none (the others keep what they store).
+void actualizaFilas(const QString &anio, const QString &rut, const std::array<double, 12> &f, bool soloSinActualizar = false)
 {
     db::Consulta q(anio, QStringLiteral("select rowid as id, RES_NUMMES, RES_SUELDO, RES_DESCTO, RES_IMPUES, RES_EXENTA "
-                                        "from resanual where per_numrut = :v_rut"));
+                                        "from resanual where per_numrut = :v_rut%1")
+                             .arg(soloSinActualizar ? QStringLiteral(" and (RES_SA is null or RES_IA is null or RES_IMPOACT "
+                                                                     "is null or EXENTAACT is null)")
+                                                    : QString()));
     q.param(QStringLiteral("v_rut"), rut);
     q.abre();
     struct Fila { qlonglong id; MontosActualizados m; };
@@ -205,6 +209,7 @@ struct FilaCertificado {
     QString rut, nombre;
     int mes;
     double s, d, i, e;
+    std::optional<MontosActualizados> actualizados;   // as stored; nothing when the row holds none
 };
 
 std::vector<FilaCertificado> leeCertificados(const QString &rut)
@@ -222,7 +227,12 @@ std::vector<FilaCertificado> leeCertificados(const QString &rut)
         FilaCertificado f{q.entero(QStringLiteral("RES_CERTI")), q.texto(QStringLiteral("PER_NUMRUT")),
                           q.texto(QStringLiteral("RES_NOMBRE")), q.texto(QStringLiteral("RES_NUMMES")).trimmed().toInt(),
                           q.numero(QStringLiteral("RES_SUELDO")), q.numero(QStringLiteral("RES_DESCTO")),
-                          q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA"))};
+                          q.numero(QStringLiteral("RES_IMPUES")), q.numero(QStringLiteral("RES_EXENTA")), std::nullopt};
+        const QVariant sa = q.campo(QStringLiteral("RES_SA")), ia = q.campo(QStringLiteral("RES_IA")),
+                       io = q.campo(QStringLiteral("RES_IMPOACT")), ex = q.campo(QStringLiteral("EXENTAACT"));
+        if (!sa.isNull() && !ia.isNull() && !io.isNull() && !ex.isNull())
+            f.actualizados = MontosActualizados{std::llround(sa.toDouble()), std::llround(ia.toDouble()),
+                                                std::llround(io.toDouble()), std::llround(ex.toDouble())};
         if (!filas.empty()) {
             if (filas.back().rut == f.rut)
                 f.rut = filas.back().rut;
@@ -347,14 +357,21 @@ reporte::DocumentoPreparado disponeCertificados(const FilaCertificado *desde, co
         }
         const double factor = f.mes >= 1 && f.mes <= 12 ? factores[f.mes - 1] : 0;
         const std::array<double, 5> val{f.s, f.d, f.s - f.d, f.i, f.e};
-        const MontosActualizados m = ActualizaMontos(f.s, f.d, f.i, f.e, factor);
+        // The stored update is what was certified; a factor that does not
+        // give it again (a year certified before its factors were recorded,
+        // by others than the month's) is not printed beside it.
+        const MontosActualizados calculados = ActualizaMontos(f.s, f.d, f.i, f.e, factor);
+        const MontosActualizados m = f.actualizados.value_or(calculados);
         const std::array<long long, 3> actualizado{m.sa, m.ia, m.exentaact};
         det[QStringLiteral("mes")] = NombresMeses().value(f.mes - 1);
         for (int i = 0; i < 5; ++i) {
             det[campos[i]] = val[i];
             tot[i] += val[i];
         }
-        det[campos[5]] = factor;
+        if (m == calculados)
+            det[campos[5]] = factor;
+        else
+            det[campos[5]] = QString();
         for (int i = 0; i < 3; ++i) {
             det[campos[6 + i]] = double(actualizado[i]);
             totActualizado[i] += actualizado[i];
@@ -565,31 +582,61 @@ bool AsignarNumeroCertificado(const QString &rut, int numero)
     return true;
 }
 
+namespace {
+// Inside the caller's transaction: one worker's rows updated, and the
+// year's record, as the year was certified. A certified year's worker is
+// updated by the factors the year recorded, whatever the working month's
+// say since: his certificate printed again shows what was certified, and
+// the year's rows stay the work of one set of factors (the record names
+// them for the closings). A year certified before the factors were
+// recorded keeps every stored update; only a row without one takes the
+// working month's, and the year is recorded certified without factors.
+// Otherwise the working month's factors certify him, and are recorded.
+// The factors his report is laid out with.
+std::array<double, 12> actualizaComoSeCertifico(const QString &anio, const QString &rut, const std::array<double, 12> &delMes)
+{
+    db::Consulta c(anio);
+    if (const std::optional<std::array<double, 12>> registrados = FactoresRegistrados(c)) {
+        actualizaFilas(anio, rut, *registrados);
+        marcaCertificados(anio, *registrados);
+        return *registrados;
+    }
+    if (AnoCertificado(c)) {
+        actualizaFilas(anio, rut, delMes, true);
+        AnotaAnoCertificado(c);
+        return delMes;
+    }
+    actualizaFilas(anio, rut, delMes);
+    marcaCertificados(anio, delMes);
+    return delMes;
+}
+} // namespace
+
 reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std::array<double, 12> &factores)
 {
     const QString anio = CarpetaPeriodo();
+    std::array<double, 12> usados;
     {
         db::Transaccion t(anio);
-        actualizaFilas(anio, rut, factores);
-        marcaCertificados(anio, factores);
+        usados = actualizaComoSeCertifico(anio, rut, factores);
         t.confirma();
     }
-    return ReporteCertificado(rut, factores);
+    return ReporteCertificado(rut, usados);
 }
 
 std::optional<reporte::DocumentoPreparado> EmiteCertificado(const QString &rut, int numero, const std::array<double, 12> &factores)
 {
     const QString anio = CarpetaPeriodo();
+    std::array<double, 12> usados;
     {
         db::Transaccion t(anio);
         if (numeroDeOtro(t, anio, rut, numero))
             return std::nullopt;
         escribeNumero(anio, rut, numero);
-        actualizaFilas(anio, rut, factores);
-        marcaCertificados(anio, factores);
+        usados = actualizaComoSeCertifico(anio, rut, factores);
         t.confirma();
     }
-    return ReporteCertificado(rut, factores);
+    return ReporteCertificado(rut, usados);
 }
 
 void GuardaTodosLosCertificados(const std::vector<Trabajador> &lista, const std::array<double, 12> &factores,

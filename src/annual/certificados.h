@@ -107,11 +107,16 @@ int SiguienteNumeroCertificado();
 bool AsignarNumeroCertificado(const QString &rut, int numero);
 
 // One worker's certificate: his updated amounts are stored, then his report.
+// In a year already certified they are those of its certificates: by the
+// factors the year recorded (not `factores`, the working month's), or, for
+// a year certified before the factors were recorded, the updates it stores
+// (`factores` only for a row that holds none).
 reporte::DocumentoPreparado CertificadoTrabajador(const QString &rut, const std::array<double, 12> &factores);
 
 // "&Vista preliminar" of one certificate: his number (refused as
 // AsignarNumeroCertificado refuses it: nothing then), his updated amounts and
-// the year's record of the certificates in one transaction, then his report.
+// the year's record of the certificates in one transaction, then his report;
+// updated as CertificadoTrabajador updates them.
 std::optional<reporte::DocumentoPreparado> EmiteCertificado(const QString &rut, int numero,
                                                             const std::array<double, 12> &factores);
 
@@ -134,7 +139,9 @@ reporte::DocumentoPreparado TodosLosCertificados(const std::vector<Trabajador> &
 
 // The certificate report of the stored rows: of one worker, or of the year
 // when `rut` is empty. An updated amount prints as `ActualizaMontos` stores
-// it, and each total is the sum of the lines printed above it.
+// it (each row's stored update when it holds one, and the factor beside
+// it only when the factor gives it again), and each total is the sum of
+// the lines printed above it.
 reporte::DocumentoPreparado ReporteCertificado(const QString &rut, const std::array<double, 12> &factores);
 
 } // namespace certificados

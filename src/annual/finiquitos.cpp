@@ -10,6 +10,7 @@
 #include "core/puntos_control.h"
 #include "core/textos.h"
 #include "masterdata/contratos.h"
+#include "masterdata/empleados.h"
 #include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
@@ -1464,12 +1465,36 @@ void confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pen
 
 } // namespace
 
-SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha)
+namespace {
+// The hire date the settlement on `fecha` of the employment the reopened
+// month's record begins on `ingreso` reads its loans by. The working month
+// may have corrected it since to an earlier date, with no retirement or
+// settlement between (IngresoCorregidoEnMesActual): its loans then carry
+// the corrected date in the ledger it wrote, which this month's would take
+// only once the correction is saved here too. When that save cannot reach
+// every later year's copy of the ledger (more years than one save
+// attaches), the settlement reads the loans by the corrected date itself:
+// it is the same employment, and with both dates before the settlement's
+// month the final pay counts the same days. Otherwise the record's date.
+QDate ingresoDeSusPrestamos(const QString &rut, const QDate &ingreso, const QDate &fecha)
+{
+    if (!ingreso.isValid() || !fecha.isValid() || ingreso >= QDate(fecha.year(), fecha.month(), 1))
+        return ingreso;
+    const IngresoCorregido c = IngresoCorregidoEnMesActual(CarpetaMes(), CarpetaEmpresa(), rut, ingreso);
+    if (!c.fecha.isValid() || c.fecha > ingreso)
+        return ingreso;
+    const int copias = int(AniosConCopiaDelLibro(CarpetaPeriodo()).size());
+    if (copias <= personal::CopiasQueAlcanzaCorreccionDeIngreso(CarpetaEmpresa(), true))
+        return ingreso;
+    return c.fecha;
+}
+
+// SaldoPrestamoFiniquito of the employment that began on `ingreso`.
+SaldoPrestamos saldoDelEmpleo(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha, const QDate &ingreso)
 {
     SaldoPrestamos s;
     if (!hayTablasPrestamo(carpetaPeriodo))
         return s;
-    const QDate ingreso = ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut);
     const MesesPosteriores posteriores = delMismoEmpleo(mesesPosteriores(), rut, fecha);
     // The gloss of the first loan of the employment it ends: of this year's
     // ledger, or, when only a later year typed one, of the latest copy.
@@ -1495,6 +1520,13 @@ SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QStri
     s.saldo = abiertas.saldo;
     s.cuotas = abiertas.cuotas;
     return s;
+}
+} // namespace
+
+SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha)
+{
+    return saldoDelEmpleo(carpetaPeriodo, rut, fecha,
+                          ingresoDeSusPrestamos(rut, ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut), fecha));
 }
 
 namespace {
@@ -1733,11 +1765,13 @@ namespace {
 // A month reopened for changes whose record still holds a later hire date
 // than the one the working month corrected it to since: a settlement saved
 // here would end an employment from the old date, and leave the loans his
-// corrected one was granted (dated before it) to no one. Empty otherwise.
-QString mensajeIngresoCorregido(const QString &rut, const QString &nombre, const QDate &ingreso)
+// corrected one was granted (dated before it) to no one. Refused, unless
+// the correction cannot be saved here and the settlement reads his loans
+// by the corrected date (ingresoDeSusPrestamos). Empty otherwise.
+QString mensajeIngresoCorregido(const QString &rut, const QString &nombre, const QDate &ingreso, const QDate &fecha)
 {
     const IngresoCorregido c = IngresoCorregidoEnMesActual(CarpetaMes(), CarpetaEmpresa(), rut, ingreso);
-    if (!c.fecha.isValid() || c.fecha > ingreso)
+    if (!c.fecha.isValid() || c.fecha > ingreso || ingresoDeSusPrestamos(rut, ingreso, fecha) == c.fecha)
         return {};
     return MensajeIngresoCorregido(nombre.trimmed().isEmpty() ? rut.trimmed() : nombre.trimmed(), c, ingreso,
                                    QStringLiteral("el finiquito terminaría un empleo desde esa fecha, y no tomaría los "
@@ -1781,7 +1815,7 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
         r.mensaje = MensajeAntesDelIngreso(r.fechaIngreso, r.fecha);
         return r;
     }
-    r.mensaje = mensajeIngresoCorregido(rut, nombre, r.fechaIngreso);
+    r.mensaje = mensajeIngresoCorregido(rut, nombre, r.fechaIngreso, r.fecha);
     if (!r.mensaje.isEmpty()) {
         r.resultado = EleccionEmpleado::OtroEmpleo;
         return r;
@@ -1889,12 +1923,12 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         if (!ret.eof() && ret.fecha(QStringLiteral("PER_FECRET")) != f.fecha)
             throw db::ErrorBaseDatos(MensajeOtroEmpleo(ingresoMes, f.fecha));
     }
+    db::Consulta w(empresa);
     if (!existe) {
-        const QString corregido = mensajeIngresoCorregido(f.rut, f.nombre, ingresoMes);
+        const QString corregido = mensajeIngresoCorregido(f.rut, f.nombre, ingresoMes, f.fecha);
         if (!corregido.isEmpty())
             throw db::ErrorBaseDatos(corregido);
     }
-    db::Consulta w(empresa);
     if (!existe && prestamos) {
         // What a later employment's pays deducted of the loans of the
         // employment it ends is no longer owed, and no settlement takes it
@@ -1928,8 +1962,8 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         // since the balance was shown would otherwise leave an instalment
         // to be deducted again by a pay, settle one a pay already took, or
         // settle another amount than the balance saved.
-        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut, ingresoDelEmpleo(empresa, Mes, f.rut),
-                                                       f.fecha, posteriores);
+        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut,
+                                                       ingresoDeSusPrestamos(f.rut, ingresoMes, f.fecha), f.fecha, posteriores);
         if (!(ahora.cuotas == f.cuotas))
             throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")

@@ -223,18 +223,38 @@ std::vector<FilaMes> MesesTrabajador(const QString &rut)
     return r;
 }
 
+namespace {
+// Inside the caller's transaction, before rows go: a year a version that
+// kept no record certified reads as certified by its updates alone, and
+// must not read as never certified once the last updated rows are deleted.
+void anotaSiCertificado(const QString &anio)
+{
+    db::Consulta c(anio);
+    if (certificados::AnoCertificado(c))
+        certificados::AnotaAnoCertificado(c);
+}
+} // namespace
+
 void EliminaTrabajador(const QString &rut)
 {
-    db::Consulta q(CarpetaPeriodo(), QStringLiteral("Delete FROM resanual Where PER_NUMRUT=:cRut"));
+    const QString anio = CarpetaPeriodo();
+    db::Transaccion t(anio);
+    anotaSiCertificado(anio);
+    db::Consulta q(anio, QStringLiteral("Delete FROM resanual Where PER_NUMRUT=:cRut"));
     q.param(QStringLiteral("cRut"), rut);
     q.ejecuta();
+    t.confirma();
 }
 
 void EliminaMes(const QString &rut, const QString &mes)
 {
-    db::Consulta q(CarpetaPeriodo(), QStringLiteral("Delete FROM resanual Where PER_NUMRUT=:cRut and RES_NUMMES=:nMes"));
+    const QString anio = CarpetaPeriodo();
+    db::Transaccion t(anio);
+    anotaSiCertificado(anio);
+    db::Consulta q(anio, QStringLiteral("Delete FROM resanual Where PER_NUMRUT=:cRut and RES_NUMMES=:nMes"));
     q.param(QStringLiteral("cRut"), rut).param(QStringLiteral("nMes"), mes);
     q.ejecuta();
+    t.confirma();
 }
 
 bool ExisteRut(const QString &rut)
@@ -353,6 +373,12 @@ void GuardaMes(const QString &rut, const QString &nombre, const QString &mes, do
         {
             db::Consulta c(anio);
             anoCertificado = certificados::AnoCertificado(c);
+            // Recorded before the row's update may be emptied below (no
+            // factors on hand): a year a version that kept no record
+            // certified must not read as never certified once its last
+            // update is gone.
+            if (anoCertificado)
+                certificados::AnotaAnoCertificado(c);
         }
         // A row the certificates updated carries its update over the new
         // amounts, by their factors (the closing's rule); so does a month of

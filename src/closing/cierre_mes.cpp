@@ -698,6 +698,13 @@ void escribeRegistroAnual(db::Consulta &q, const QString &mes, const RPeriodo &p
     // records: a year whose updates a recomputation emptied is certified all
     // the same, and a new month of a certified worker carries its update.
     const bool anoCertificado = certificados::AnoCertificado(q, QStringLiteral("anio"));
+    // A year certified by a version that kept no record reads as certified
+    // by its updates alone: recorded now, before any is emptied below (a
+    // rewritten row without factors on hand, a row of a worker the pay no
+    // longer has), or the last of them gone would make it read as never
+    // certified, and form 1887 would declare 0 updated.
+    if (anoCertificado)
+        certificados::AnotaAnoCertificado(q, QStringLiteral("anio"));
     const auto actualiza = sentencia(QStringLiteral("update anio.RESANUAL set RES_SA = ?, RES_IA = ?, RES_IMPOACT = ?, "
                                                     "EXENTAACT = ? where rowid = ?"));
     const auto enlazaActualizados = [](db::Sentencia &s, int desde, const std::optional<certificados::MontosActualizados> &a) {

@@ -749,6 +749,14 @@ ResultadoGrabacion revisaFondos(const QString &carpetaMes, const QVariantHash &c
 
 } // namespace
 
+int CopiasQueAlcanzaCorreccionDeIngreso(const QString &carpetaEmpresa, bool conVuelta)
+{
+    const bool empresa = db::existeTabla(carpetaEmpresa, QStringLiteral("contrato"))
+                         || db::existeTabla(carpetaEmpresa, QStringLiteral("finiqui"));
+    // Beside the company's database: the year's ledger, the working month, the fund lists.
+    return kMaxBasesAdjuntas - (empresa ? 1 : 0) - 1 - (conVuelta ? 1 : 0) - 1;
+}
+
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {
     // The ten checks, in the order the clerk meets their messages.
@@ -870,7 +878,7 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // after them), before the transaction begins: more than SQLite
         // attaches is refused in words, before anything is read or written.
         try {
-            ExigeCopiasQueCaben(int(copias.size()), kMaxBasesAdjuntas - int(adjuntas.size()) - 1,
+            ExigeCopiasQueCaben(int(copias.size()), CopiasQueAlcanzaCorreccionDeIngreso(c.carpetaEmpresa, !carpetaVuelta.isEmpty()),
                                 QStringLiteral("una corrección de la fecha de ingreso"),
                                 QStringLiteral("corrija la fecha de ingreso en Personal del mes actual%1; este mes y los "
                                                "meses cerrados conservan la que tenían")

@@ -120,6 +120,10 @@ private slots:
     void montosActualizados();
     void certificadoDeUnTrabajador();
     void factorConMedioPeso();
+    void certificadoImpresoOtraVez_data();
+    void certificadoImpresoOtraVez();
+    void anoCertificadoSinRegistro_data();
+    void anoCertificadoSinRegistro();
     void numerosDeCertificado();
     void todosLosCertificados();
     void certificadosPorTramos();
@@ -543,6 +547,108 @@ void TestRentaAnual::factorConMedioPeso()
         } catch (const renta_anual::ErrorRentaAnual &e) {
             QVERIFY(e.texto.contains("F4"));
         }
+    }
+}
+
+void TestRentaAnual::certificadoImpresoOtraVez_data()
+{
+    QTest::addColumn<bool>("sinRegistro");   // certified by a version that did not record its factors
+    QTest::addColumn<QStringList>("marzo");  // S, D, S - D, I, E, factor, updated net, tax and exempt
+    QTest::addColumn<QStringList>("abril");
+    QTest::addColumn<QString>("guardados");  // RES_SA|RES_IA|RES_IMPOACT|EXENTAACT, March then April
+    // March certified with F3 = 1.02: (500,000 - 90,000) x 1.02 = 418,200,
+    // 1,000 x 1.02 = 1,020, 500,000 x 1.02 = 510,000, 10,000 x 1.02 =
+    // 10,200. F3 then 1.05 and F4 1.1 in the working month; April (200,000
+    // - 30,000, no tax) typed since, without an update. Printed again, March
+    // shows what was certified, not 430,500 (410,000 x 1.05). April takes
+    // the factor the year recorded, 1 (170,000)...
+    QTest::newRow("factores registrados")
+        << false << QStringList{"500.000", "90.000", "410.000", "1.000", "10.000", "1,020", "418.200", "1.020", "10.200"}
+        << QStringList{"200.000", "30.000", "170.000", "0", "0", "1,000", "170.000", "0", "0"}
+        << "418200|1020|510000|10200,170000|0|200000|0";
+    // ...or, in a year whose factors were not recorded, the working
+    // month's, 1.1 (187,000; 220,000), and March keeps its stored update,
+    // with no factor beside it (the month's 1.05 does not give it).
+    QTest::newRow("año sin registro")
+        << true << QStringList{"500.000", "90.000", "410.000", "1.000", "10.000", "", "418.200", "1.020", "10.200"}
+        << QStringList{"200.000", "30.000", "170.000", "0", "0", "1,100", "187.000", "0", "0"}
+        << "418200|1020|510000|10200,187000|0|220000|0";
+}
+
+// A certificate printed again in a certified year shows what was certified:
+// the factors the year recorded, not the working month's changed since.
+void TestRentaAnual::certificadoImpresoOtraVez()
+{
+    QFETCH(bool, sinRegistro);
+    QFETCH(QStringList, marzo);
+    QFETCH(QStringList, abril);
+    QFETCH(QString, guardados);
+    AnoSimple a;
+    db::Consulta(a.emp.mes, "update fijos set F1 = '1', F2 = '1', F3 = '1.02', F4 = '1', F5 = '1', F6 = '1', F7 = '1', "
+                            "F8 = '1', F9 = '1', F10 = '1', F11 = '1', F12 = '1'").ejecuta();
+    fila(RutA, "ANA", "03", {{"RES_SUELDO", 500000}, {"RES_DESCTO", 90000}, {"RES_IMPUES", 1000}, {"RES_EXENTA", 10000}});
+    QVERIFY(certificados::EmiteCertificado(RutA, 1, certificados::LeeFactores()));
+    if (sinRegistro)
+        db::Consulta(CarpetaPeriodo(), "drop table CERTIFICADOS_RENTA").ejecuta();
+    db::Consulta(a.emp.mes, "update fijos set F3 = '1.05', F4 = '1.1'").ejecuta();
+    fila(RutA, "ANA", "04", {{"RES_SUELDO", 200000}, {"RES_DESCTO", 30000}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0}, {"RES_CERTI", 1}});
+
+    const std::optional<reporte::DocumentoPreparado> doc = certificados::EmiteCertificado(RutA, 1, certificados::LeeFactores());
+    QVERIFY(doc);
+    const QStringList t = doc->textos(1);
+    const auto tras = [&t](const QString &rotulo, int n) { return t.mid(t.indexOf(rotulo) + 1, n); };
+    QCOMPARE(tras("Marzo", 9), marzo);
+    QCOMPARE(tras("Abril", 9), abril);
+    QCOMPARE(texto("select group_concat(res_sa || '|' || res_ia || '|' || res_impoact || '|' || exentaact, ',') "
+                   "from (select * from resanual order by res_nummes)"),
+             guardados);
+    // The year still names the factors its updates are the work of.
+    db::Consulta c(CarpetaPeriodo());
+    QVERIFY(certificados::AnoCertificado(c));
+    const std::optional<std::array<double, 12>> registrados = certificados::FactoresRegistrados(c);
+    QCOMPARE(registrados.has_value(), !sinRegistro);
+    if (registrados) {
+        QCOMPARE((*registrados)[2], 1.02);
+        QCOMPARE((*registrados)[3], 1.0);
+    }
+}
+
+void TestRentaAnual::anoCertificadoSinRegistro_data()
+{
+    QTest::addColumn<QString>("paso");
+    QTest::newRow("mes eliminado") << "elimina";
+    QTest::newRow("trabajador eliminado") << "elimina trabajador";
+    QTest::newRow("mes cambiado sin factores") << "cambia";
+}
+
+// A year certified by a version that kept no record reads as certified by
+// its updates: ANA's March, the only one, certified with F3 = 1.02. BETO's
+// April, typed since, holds none. Her March deleted, or changed when the
+// working month's factor (1.05) no longer gives its update, leaves no row
+// updated: the year is still a certified one, and form 1887 refuses BETO's
+// month instead of declaring it as nothing updated.
+void TestRentaAnual::anoCertificadoSinRegistro()
+{
+    QFETCH(QString, paso);
+    AnoSimple a;
+    db::Consulta(a.emp.mes, "update fijos set F1 = '1', F2 = '1', F3 = '1.05', F4 = '1', F5 = '1', F6 = '1', F7 = '1', "
+                            "F8 = '1', F9 = '1', F10 = '1', F11 = '1', F12 = '1'").ejecuta();
+    fila(RutA, "PEREZ ANA", "03", {{"RES_SUELDO", 500000}, {"RES_DESCTO", 90000}, {"RES_IMPUES", 1000}, {"RES_EXENTA", 0},
+                                   {"RES_CERTI", 1}, {"RES_SA", 418200}, {"RES_IA", 1020}, {"RES_IMPOACT", 510000},
+                                   {"EXENTAACT", 0}});
+    fila(RutB, "ARAYA BETO", "04", {{"RES_SUELDO", 300000}, {"RES_DESCTO", 50000}, {"RES_IMPUES", 0}, {"RES_EXENTA", 0}});
+    if (paso == "elimina")
+        renta_anual::EliminaMes(RutA, "03");
+    else if (paso == "elimina trabajador")
+        renta_anual::EliminaTrabajador(RutA);
+    else
+        renta_anual::GuardaMes(RutA, "PEREZ ANA", "03", 520000, 90000, 1000, 0);
+    QCOMPARE(texto("select count(*) from resanual where res_sa is not null"), QString("0"));
+    try {
+        f1887::ArchivoF1887();
+        QFAIL("a month without its update was declared");
+    } catch (const f1887::ActualizacionVencida &e) {
+        QVERIFY2(e.texto.contains("00000002-7 ARAYA BETO (Abril)"), qPrintable(e.texto));
     }
 }
 

@@ -77,6 +77,8 @@ private slots:
     void cierreOtraVezEnMuchosAnos();
     void ingresoCorregidoConMuchosAnos_data();
     void ingresoCorregidoConMuchosAnos();
+    void finiquitoTrasIngresoCorregidoConMuchosAnos_data();
+    void finiquitoTrasIngresoCorregidoConMuchosAnos();
     void cambioQueElAnoNuevoYaTocoSeRechaza_data();
     void cambioQueElAnoNuevoYaTocoSeRechaza();
     void cerradoOtraVezReescribeRegistroAnual_data();
@@ -86,6 +88,7 @@ private slots:
     void filaNuevaTraeSuCertificado();
     void filaRehechaLlevaSuActualizacion_data();
     void filaRehechaLlevaSuActualizacion();
+    void anoCertificadoSinRegistroSigueCertificado();
     void finiquitoEnMesReabierto_data();
     void finiquitoEnMesReabierto();
     void vueltaSinPagoDejaElMesAbierto_data();
@@ -1138,6 +1141,23 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << QStringList{"presta 120000 4 12/2026", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
                        "otro 60000 2 01/2027", "cierra", "reabre 12/2026", "rechaza borra", "vuelve", "liquido 212880", "mes"}
         << "12/2026=30000 01/2027=30000 02/2027=30000" << 90000LL << 180000LL;
+    // Three employments: 120,000 in 4 from 12/2026, settled on 31/12/2026
+    // (December deducts 01/4, the settlement takes 02/4-04/4, 90,000);
+    // hired again on 01/01/2027 with 75,000 in 3 from 01/2027 (25,000 a
+    // month), settled on 28/02/2027 (January deducts 01/3, February's final
+    // pay 02/3, the settlement takes 03/3, 25,000); hired again on
+    // 01/03/2027. Neither settlement is deleted in its month reopened while
+    // a later employment stands, and January closed again deducts loan 2
+    // alone: March and April, the third employment's, deduct nothing
+    // (242,880). Loan 1: 30,000 + 90,000 = 120,000; loan 2: 25,000 +
+    // 25,000 + 25,000 = 75,000.
+    QTest::newRow("tres empleos: ningún pago descuenta el préstamo de otro empleo")
+        << 2026 << 12
+        << QStringList{"presta 120000 4 12/2026", "muestra", "guarda", "cierra", "reingreso 2027-01-01",
+                       "otro 75000 3 01/2027", "cierra", "muestra", "guarda", "cierra", "reingreso 2027-03-01", "cierra",
+                       "reabre 12/2026", "rechaza borra 31/12/2026", "vuelve", "reabre 02/2027", "rechaza borra 28/02/2027",
+                       "vuelve", "reabre 01/2027", "mes", "vuelve", "liquido 242880", "mes"}
+        << "12/2026=30000 01/2027=25000 02/2027=25000 03/2027=0 04/2027=0" << 25000LL << 195000LL;
     // 90,000 in 3 from 12/2026 and a fixed BONO of 20,000; settled on
     // 31/12/2026 (its final pay deducts 01/3, it takes 02/3 and 03/3):
     // January and February no longer hold him. December reopened from
@@ -1193,6 +1213,7 @@ struct HistoriaPrestamo {
     QMap<QString, long long> porMes;
     long long saldoFiniquito = -1;
     bool guardado = false;   // the settlement's balance is set paid in the ledger
+    long long otrosFiniquitos = 0;   // what the saved settlements of his earlier employments took
     finiquitos::SaldoPrestamos mostrado;
     QDate fechaFiniquito;
     QString rechazo;         // the words of the last step refused
@@ -1388,6 +1409,8 @@ struct HistoriaPrestamo {
             finiquitos::Finiquito f;
             f.rut = rut;
             f.nombre = QStringLiteral("PEREZ SOTO JUAN");
+            // A settlement of a later employment: the one saved before stays.
+            const long long anterior = guardado && fechaFiniquito.isValid() && fechaFiniquito < ultimoDia() ? saldoFiniquito : 0;
             f.fecha = fechaFiniquito = ultimoDia();
             f.causa = QStringLiteral("RENUNCIA");
             f.articulo = QStringLiteral("159");
@@ -1406,6 +1429,7 @@ struct HistoriaPrestamo {
                 finiquitos::GuardaFiniquito(f);
             }
             saldoFiniquito = f.prestamo;
+            otrosFiniquitos += anterior;
             guardado = true;
         } else if (w[0] == "lista") {
             // "lista AAAA-MM-DD monto|nulo": the final pay the settlement
@@ -1418,7 +1442,8 @@ struct HistoriaPrestamo {
             // "porguardar nombres": the settlements named to the clerk to save again.
             QCOMPARE(finiquitos::FiniquitosPorGuardar().join(QLatin1Char(',')), w.mid(1).join(QLatin1Char(' ')));
         } else if (w[0] == "borra") {
-            finiquitos::EliminaFiniquito(rut, fechaFiniquito);
+            // "borra [DD/MM/AAAA]": the last settlement saved, or the one of that date.
+            finiquitos::EliminaFiniquito(rut, w.size() > 1 ? QDate::fromString(w[1], "dd/MM/yyyy") : fechaFiniquito);
             saldoFiniquito = -1;
             guardado = false;
         } else if (w[0] == "mes") {
@@ -1492,8 +1517,8 @@ void TestCierreMes::cuotasDescontadasUnaVez()
     const auto orden = [](const QString &periodo) { return periodo.mid(3, 4).toInt() * 12 + periodo.left(2).toInt(); };
     const int trabajo = estado::Periodo.AnoNum * 12 + estado::Periodo.MesNum;
     QStringList meses;
-    long long total = h.saldoFiniquito;
-    long long tomadoAntes = h.guardado ? h.saldoFiniquito : 0;
+    long long total = h.saldoFiniquito + h.otrosFiniquitos;
+    long long tomadoAntes = (h.guardado ? h.saldoFiniquito : 0) + h.otrosFiniquitos;
     for (auto it = h.porMes.cbegin(); it != h.porMes.cend(); ++it) {
         meses << it.key() + '=' + QString::number(it.value());
         total += it.value();
@@ -1805,6 +1830,60 @@ void TestCierreMes::ingresoCorregidoConMuchosAnos()
     QVERIFY2(r.mensaje.contains("No se grabó nada."), qPrintable(r.mensaje));
     QCOMPARE(empleos(), antes);
     QCOMPARE(valor(emp.mes, "select PER_FECING from personal").toString(), QStringLiteral("2000-01-01"));
+}
+
+void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos_data()
+{
+    QTest::addColumn<int>("hasta");   // every month closed up to December of that year
+    QTest::newRow("ocho años posteriores") << 2024;
+    QTest::newRow("nueve años posteriores") << 2025;
+}
+
+// 90,000 in 3 from 12/2016, December 2016 closed (01/3 paid), every month
+// closed up to December `hasta`; in January `hasta` + 1 his hire date is
+// corrected from 01/01/2000 to 15/06/1990, which no save in December can
+// follow (its ledger is copied into more later years than one save
+// reaches). December reopened still holds 01/01/2000; he is settled on
+// 31/12/2016 there. The old code refused it until December's hire date was
+// corrected, which was refused in turn. Both dates before December, the
+// final pay is the same 30 days, and the settlement takes every owed
+// instalment of the loan either way, 02/3 and 03/3, 60,000: saved, and
+// every year's ledger has the loan paid whole: 30,000 + 60,000 = 90,000.
+void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos()
+{
+    QFETCH(int, hasta);
+    EntornoPrueba e;
+    HistoriaPrestamo h;
+    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(h.rut, "PEREZ", "JUAN")});
+    h.paso("presta 90000 3 12/2016");
+    anosCerradosHasta(emp, hasta);
+    // January of `hasta` + 1 holds him as January 2017 does.
+    const QString actual = emp.carpeta + QStringLiteral("/Periodo%1/Mes01").arg(hasta + 1);
+    db::cierraConexiones();
+    QVERIFY(QDir().mkpath(actual));
+    QVERIFY(QFile::copy(db::archivoBase(emp.carpeta + "/Periodo2017/Mes01"), db::archivoBase(actual)));
+    h.paso(QStringLiteral("ficha 15/06/1990"));
+    QCOMPARE(valor(emp.carpeta + QStringLiteral("/Periodo%1").arg(hasta + 1), "select PRE_INGRESO from PRESTAMO").toString(),
+             QStringLiteral("1990-06-15"));
+    h.paso("reabre 12/2016");
+    const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("15/06/1990"), QString(), QStringLiteral("300.000"));
+    QVERIFY2(!r.grabado && r.mensaje.contains("alcanza de una vez"), qPrintable(r.mensaje));
+
+    const finiquitos::EleccionEmpleado el = finiquitos::EligeEmpleado(h.rut, QDate(2016, 12, 31));
+    QVERIFY2(el.resultado == finiquitos::EleccionEmpleado::Elegido, qPrintable(el.mensaje));
+    QCOMPARE(el.prestamo.saldo, 60000LL);
+    h.paso("muestra");
+    h.paso("guarda");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(h.saldoFiniquito, 60000LL);
+    h.paso("vuelve");
+    QCOMPARE(estado::Periodo, RPeriodo::de(hasta + 1, 1));
+    QStringList pagado;
+    for (int a = 2016; a <= hasta + 1; ++a)
+        pagado << QStringLiteral("%1 3: 01/3 12/2016 SI, 02/3 01/2017 SI, 03/3 02/2017 SI").arg(a);
+    QCOMPARE(librosDeAnos(emp.carpeta, h.rut, 2016, hasta + 1), pagado);
+    QCOMPARE(copiasPendientes(emp.carpeta), 0);
 }
 
 void TestCierreMes::cambioQueElAnoNuevoYaTocoSeRechaza_data()
@@ -2232,6 +2311,50 @@ void TestCierreMes::filaRehechaLlevaSuActualizacion()
                          && x.texto.contains("«Certificado de Renta Trabajadores»"),
                      qPrintable(x.texto));
         }
+    }
+}
+
+// JUAN's certificate printed alone by a version that recorded neither the
+// year's certification nor its factors (his April row, the year's only
+// one, updated by 1); April reopened, his salary raised, and closed again:
+// the month's F4 (1.023) does not give that update again, so the row is
+// left without one. The year stays a certified one: form 1887 refuses his
+// April, naming the certificates, instead of declaring nothing updated.
+void TestCierreMes::anoCertificadoSinRegistroSigueCertificado()
+{
+    EntornoPrueba e;
+    const Empresa emp = creaEmpresa(e, 2004, 4, {empleado("01234567-8", "PEREZ", "JUAN")});
+    QStringList f;
+    for (int m = 1; m <= 12; ++m)
+        f << QStringLiteral("F%1 = '%2'").arg(m).arg(m == 4 ? "1.023" : "1");
+    db::Consulta(emp.mes, "update fijos set " + f.join(", ")).ejecuta();
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    std::array<double, 12> uno;
+    uno.fill(1.0);
+    certificados::CertificadoTrabajador("01234567-8", uno);
+    db::Consulta(emp.anio, "drop table CERTIFICADOS_RENTA").ejecuta();
+    QCOMPARE(valor(emp.anio, "select count(*) from RESANUAL").toInt(), 1);
+    QCOMPARE(valor(emp.anio, "select RES_SA from RESANUAL").toInt(), 242880);
+
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2004, 4), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    {
+        TransaccionMesAbierto t(emp.mes);
+        db::Consulta(emp.mes, "update personal set PER_SUELDO = 310000").ejecuta();
+        t.confirma();
+    }
+    VuelveAlMesActual();
+    QCOMPARE(valor(emp.anio, "select RES_SUELDO || '|' || coalesce(RES_SA, 'null') from RESANUAL").toString(),
+             QString("310000|null"));
+    db::Consulta c(emp.anio);
+    QVERIFY(certificados::AnoCertificado(c));
+    try {
+        f1887::ArchivoF1887();
+        QFAIL("a month without its update was declared");
+    } catch (const f1887::ActualizacionVencida &x) {
+        QVERIFY2(x.texto.contains("01234567-8 PEREZ SOTO JUAN (Abril)") && x.texto.contains("«Certificado de Renta Trabajadores»"),
+                 qPrintable(x.texto));
     }
 }
 
