@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <unordered_set>
 
 namespace libro_reabierto {
 
@@ -18,12 +19,18 @@ const QString kTablaCuotas = QStringLiteral("DETPREST_REAPERTURA");
 const QString kTablaPersonal = QStringLiteral("PERSONAL_REAPERTURA");
 const QString kTablaCopias = QStringLiteral("PRESTAMO_REAPERTURA_ANOS");
 
-size_t qHash(const Fila &f, size_t seed = 0) { return qHash(f.valores(), seed); }
+// A row looked for among those shared is compared only with those of its
+// hash, which the set keeps beside each (libstdc++ does for a hasher that
+// is not noexcept): a probe along the table comparing the rows' texts one
+// by one made the way back of a large company slower than its size.
+struct HashFila {
+    size_t operator()(const Fila &f) const { return qHash(f.valores()); }
+};
 
 struct FilasCompartidas::Datos {
     QSet<QString> textos;
     QHash<QStringList, std::shared_ptr<const Columnas>> columnas;
-    QSet<Fila> filas;
+    std::unordered_set<Fila, HashFila> filas;
 };
 
 namespace {
@@ -72,11 +79,7 @@ Fila filaCompartida(const std::shared_ptr<const Columnas> &columnas, QStringList
     Fila f(columnas, std::move(valores));
     if (!t_compartidas)
         return f;
-    const auto hay = t_compartidas->filas.constFind(f);
-    if (hay != t_compartidas->filas.cend())
-        return *hay;
-    t_compartidas->filas.insert(f);
-    return f;
+    return *t_compartidas->filas.insert(std::move(f)).first;
 }
 
 } // namespace
