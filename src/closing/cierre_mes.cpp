@@ -448,6 +448,8 @@ std::function<QString(const QString &)> siguientePagoDe(const QHash<QString, QSt
     return [destinos, comun](const QString &rut) { return destinos.value(rut, comun); };
 }
 
+// Called holding the transaction on the month folder that attaches its
+// year as "anio": the year's tables are read through that connection.
 PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &trabajo, bool conMontos = true,
                       bool otraVez = false)
 {
@@ -460,7 +462,8 @@ PagoDelMes calculaMes(const QString &codigo, const RPeriodo &p, const RPeriodo &
         // The pay is computed for the annual record alone: a year of loan
         // instalments is left unread, only the month's (which the pay
         // checks) are loaded.
-        const nomina::DatosMes datos = nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes}, p, conMontos, true);
+        const nomina::DatosMes datos =
+            nomina::CargaDatosMes({estado::CarpetaDatos, empresa, anio, mes, QStringLiteral("anio")}, p, conMontos, true);
         std::vector<const nomina::Empleado *> lista;
         for (const nomina::Empleado &e : datos.Empleados)
             if (datos.Busca(e.PER_NUMRUT) == &e)
@@ -1569,9 +1572,15 @@ QString rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, 
         parametros = q.entero(QStringLiteral("n")) > 0;
         q.cierra();
     }
-    const PagoDelMes pago = calculaMes(codigo, p, rehechas.trabajo, parametros, true);
+    // The year's ledger is read up to five times below (before and after
+    // this run's writes, as recorded at the reopening, each later year's
+    // copy), nearly alike: its rows are held once.
+    const libro_reabierto::FilasCompartidas compartidas;
+    PagoDelMes pago = calculaMes(codigo, p, rehechas.trabajo, parametros, true);
     if (parametros)
         escribeRegistroAnual(q, mes, p, pago.montos, false, {});
+    // Written: the rest of the run needs whom the month pays, not how much.
+    std::vector<MontosAnuales>().swap(pago.montos);
     const QString anio = carpetaPeriodoDe(codigo, p.AnoNum);
     if (!db::existeTablaEn(q, QStringLiteral("anio"), QStringLiteral("PRESTAMO"))
         || !db::existeTablaEn(q, QStringLiteral("anio"), QStringLiteral("DETPREST")))
@@ -1733,6 +1742,8 @@ bool CompletaCopiasPendientes(const QString &codigo)
     };
     QStringList apartadas;
     for (const Lista &l : listas) {
+        // The ledgers each step reads hold their rows once (rehaceCierre).
+        const libro_reabierto::FilasCompartidas compartidas;
         QString falla;
         std::optional<EstadoCopias> e = copiasDeLista(empresa, l.datos, falla);
         // One no closing of this company could have written is never

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVariant>
 #include <algorithm>
 #include <limits>
@@ -69,19 +70,30 @@ void recorreCuotas(db::Consulta &q, const QString &carpeta, const QString &esque
     const auto claveCuota = [](const QVariant &rut, const QVariant &numero) {
         return rut.toString() + QChar(1) + numero.toString();
     };
+    // A text read again (a worker's RUT on each of his instalments, the
+    // same months and takers on every loan) is held once: a large company's
+    // year of instalments is held whole here.
+    QSet<QString> textos;
+    const auto comun = [&textos](const QString &t) {
+        if (t.isNull())
+            return t;
+        const auto hay = textos.constFind(t);
+        return hay != textos.cend() ? *hay : *textos.insert(t);
+    };
     q.sql(QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_PAGADO, DET_TOMA, DET_MONTO "
                          "from %1.DETPREST order by rowid")
               .arg(esquema));
     q.abre();
     while (!q.eof()) {
         cuotas[claveCuota(q.campo(QStringLiteral("DET_NUMRUT")), q.campo(QStringLiteral("DET_NUMERO")))]
-            .push_back({q.campo(QStringLiteral("id")).toLongLong(), q.texto(QStringLiteral("DET_NUMRUT")),
-                        q.texto(QStringLiteral("DET_CUOTA")).trimmed(), q.texto(QStringLiteral("DET_FECHA")).trimmed(),
+            .push_back({q.campo(QStringLiteral("id")).toLongLong(), comun(q.texto(QStringLiteral("DET_NUMRUT"))),
+                        comun(q.texto(QStringLiteral("DET_CUOTA")).trimmed()), comun(q.texto(QStringLiteral("DET_FECHA")).trimmed()),
                         q.texto(QStringLiteral("DET_PAGADO")).trimmed() == QLatin1String("SI"),
-                        q.texto(QStringLiteral("DET_TOMA")).trimmed(), q.entero(QStringLiteral("DET_MONTO"))});
+                        comun(q.texto(QStringLiteral("DET_TOMA")).trimmed()), q.entero(QStringLiteral("DET_MONTO"))});
         q.siguiente();
     }
     q.cierra();
+    textos.clear();
     // Each statement that runs per row is prepared once.
     const auto cuotaPagada = std::make_unique<db::Sentencia>(
         carpeta, QStringLiteral("update %1.DETPREST set DET_PAGADO = 'SI', DET_TOMA = ? where rowid = ?").arg(esquema));

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <unordered_set>
 
 namespace libro_reabierto {
 
@@ -18,6 +19,114 @@ const QString kTablaPrestamo = QStringLiteral("PRESTAMO_REAPERTURA");
 const QString kTablaCuotas = QStringLiteral("DETPREST_REAPERTURA");
 const QString kTablaPersonal = QStringLiteral("PERSONAL_REAPERTURA");
 const QString kTablaCopias = QStringLiteral("PRESTAMO_REAPERTURA_ANOS");
+
+// A row looked for among those shared is compared only with those of its
+// hash, which the set keeps beside each (libstdc++ does for a hasher that
+// is not noexcept): a probe along the table comparing the rows' texts one
+// by one made the way back of a large company slower than its size.
+struct HashFila {
+    size_t operator()(const Fila &f) const { return qHash(f.valores()); }
+};
+
+struct FilasCompartidas::Datos {
+    QSet<QString> textos;
+    QHash<QStringList, std::shared_ptr<const Columnas>> columnas;
+    std::unordered_set<Fila, HashFila> filas;
+};
+
+namespace {
+
+thread_local FilasCompartidas::Datos *t_compartidas = nullptr;
+
+const QStringList &sinColumnas()
+{
+    static const QStringList vacia;
+    return vacia;
+}
+
+// The text itself, or the equal one read before while rows are shared.
+QString compartido(const QString &t)
+{
+    if (!t_compartidas || t.isNull())
+        return t;
+    const auto hay = t_compartidas->textos.constFind(t);
+    if (hay != t_compartidas->textos.cend())
+        return *hay;
+    t_compartidas->textos.insert(t);
+    return t;
+}
+
+std::shared_ptr<const Columnas> columnasDe(const QStringList &nombres)
+{
+    if (t_compartidas) {
+        const auto hay = t_compartidas->columnas.constFind(nombres);
+        if (hay != t_compartidas->columnas.cend())
+            return *hay;
+    }
+    // A name twice (never in a table) reads as its last value.
+    auto c = std::make_shared<Columnas>();
+    for (int i = 0; i < nombres.size(); ++i) {
+        if (!c->indice.contains(nombres[i]))
+            c->nombres << nombres[i];
+        c->indice.insert(nombres[i], i);
+    }
+    if (t_compartidas)
+        t_compartidas->columnas.insert(nombres, c);
+    return c;
+}
+
+Fila filaCompartida(const std::shared_ptr<const Columnas> &columnas, QStringList valores)
+{
+    Fila f(columnas, std::move(valores));
+    if (!t_compartidas)
+        return f;
+    return *t_compartidas->filas.insert(std::move(f)).first;
+}
+
+} // namespace
+
+Fila::Fila(std::shared_ptr<const Columnas> columnas, QStringList valores)
+    : m_columnas(std::move(columnas)), m_valores(std::move(valores))
+{
+}
+
+QString Fila::value(const QString &columna) const
+{
+    if (!m_columnas)
+        return {};
+    const auto hay = m_columnas->indice.constFind(columna);
+    return hay == m_columnas->indice.cend() ? QString() : m_valores.value(*hay);
+}
+
+bool Fila::contains(const QString &columna) const { return m_columnas && m_columnas->indice.contains(columna); }
+
+const QStringList &Fila::columnas() const { return m_columnas ? m_columnas->nombres : sinColumnas(); }
+
+bool Fila::operator==(const Fila &o) const
+{
+    if (!(m_columnas == o.m_columnas || columnas() == o.columnas()) || m_valores.size() != o.m_valores.size())
+        return false;
+    // A value read as none (NULL) is not one read as empty text: a row
+    // shared stands for each exactly.
+    for (qsizetype i = 0; i < m_valores.size(); ++i)
+        if (m_valores[i] != o.m_valores[i] || m_valores[i].isNull() != o.m_valores[i].isNull())
+            return false;
+    return true;
+}
+
+FilasCompartidas::FilasCompartidas()
+{
+    if (!t_compartidas) {
+        m_datos = std::make_unique<Datos>();
+        t_compartidas = m_datos.get();
+    }
+}
+
+FilasCompartidas::~FilasCompartidas()
+{
+    if (m_datos)
+        t_compartidas = nullptr;
+}
 
 namespace {
 
@@ -33,11 +142,10 @@ QString normaliza(const QVariant &v)
 }
 
 // Every row of the table, or those of one loan (`columnaRut`, `columnaNumero` given).
-QList<QHash<QString, QString>> filas(db::Consulta &q, const QString &esquema, const QString &tabla,
-                                     const QString &columnaRut = {}, const QString &columnaNumero = {},
-                                     const QString &rut = {}, int numero = 0)
+QList<Fila> filas(db::Consulta &q, const QString &esquema, const QString &tabla, const QString &columnaRut = {},
+                  const QString &columnaNumero = {}, const QString &rut = {}, int numero = 0)
 {
-    QList<QHash<QString, QString>> r;
+    QList<Fila> r;
     if (columnaRut.isEmpty()) {
         q.sql(QStringLiteral("select * from %1.%2 order by rowid").arg(esquema, tabla));
     } else {
@@ -47,11 +155,19 @@ QList<QHash<QString, QString>> filas(db::Consulta &q, const QString &esquema, co
     }
     q.abre();
     const QStringList campos = q.campos();
+    QStringList nombres;
+    QList<int> posiciones;
+    for (const QString &c : campos) {
+        nombres << c.toUpper();
+        posiciones << q.indiceCampo(c);
+    }
+    const std::shared_ptr<const Columnas> columnas = columnasDe(nombres);
     for (; !q.eof(); q.siguiente()) {
-        QHash<QString, QString> f;
-        for (const QString &c : campos)
-            f.insert(c.toUpper(), normaliza(q.campo(c)));
-        r.append(f);
+        QStringList valores;
+        valores.reserve(posiciones.size());
+        for (const int i : std::as_const(posiciones))
+            valores << compartido(normaliza(q.valor(i)));
+        r.append(filaCompartida(columnas, std::move(valores)));
     }
     q.cierra();
     return r;
@@ -60,7 +176,7 @@ QList<QHash<QString, QString>> filas(db::Consulta &q, const QString &esquema, co
 int numeroDe(const QString &texto) { return static_cast<int>(texto.toDouble()); }
 
 // Each instalment as one text of the columns both sides hold, sorted.
-QStringList cuotasComparables(const QList<QHash<QString, QString>> &cuotas, const QStringList &columnas)
+QStringList cuotasComparables(const QList<Fila> &cuotas, const QStringList &columnas)
 {
     QStringList r;
     for (const auto &c : cuotas) {
@@ -73,13 +189,13 @@ QStringList cuotasComparables(const QList<QHash<QString, QString>> &cuotas, cons
     return r;
 }
 
-QString cuotaPagada(const QHash<QString, QString> &c)
+QString cuotaPagada(const Fila &c)
 {
     return c.value(QStringLiteral("DET_CUOTA")) + QChar(1) + c.value(QStringLiteral("DET_FECHA")) + QChar(1)
          + c.value(QStringLiteral("DET_MONTO"));
 }
 
-bool pagada(const QHash<QString, QString> &c) { return c.value(QStringLiteral("DET_PAGADO")) == QLatin1String("SI"); }
+bool pagada(const Fila &c) { return c.value(QStringLiteral("DET_PAGADO")) == QLatin1String("SI"); }
 
 QSet<QString> pagadas(const std::optional<Prestamo> &p)
 {
@@ -106,7 +222,7 @@ Libro LeeLibro(db::Consulta &q, const QString &esquema, const QString &tablaPres
         p.numero = numeroDe(f.value(QStringLiteral("PRE_NUMERO")));
         p.nombre = f.value(QStringLiteral("PER_NOMBRE"));
         p.fila = f;
-        r.insert(Clave(p.rut, p.numero), p);
+        r.insert(compartido(Clave(p.rut, p.numero)), p);
     }
     if (!db::existeTablaEn(q, esquema, tablaCuotas))
         return r;
@@ -123,7 +239,7 @@ std::optional<Prestamo> LeePrestamo(db::Consulta &q, const QString &esquema, con
 {
     if (!db::existeTablaEn(q, esquema, tablaPrestamo))
         return std::nullopt;
-    const QList<QHash<QString, QString>> f =
+    const QList<Fila> f =
         filas(q, esquema, tablaPrestamo, QStringLiteral("PER_NUMRUT"), QStringLiteral("PRE_NUMERO"), rut, numero);
     if (f.isEmpty())
         return std::nullopt;
@@ -153,17 +269,17 @@ bool Iguales(const std::optional<Prestamo> &a, const std::optional<Prestamo> &b)
 {
     if (!a || !b)
         return !a && !b;
-    for (auto it = a->fila.cbegin(); it != a->fila.cend(); ++it)
-        if (it.key() != QLatin1String("PRE_APAGAR") && b->fila.contains(it.key()) && b->fila.value(it.key()) != it.value())
+    for (const QString &c : a->fila.columnas())
+        if (c != QLatin1String("PRE_APAGAR") && b->fila.contains(c) && b->fila.value(c) != a->fila.value(c))
             return false;
     if (a->cuotas.size() != b->cuotas.size())
         return false;
     if (a->cuotas.isEmpty())
         return true;
     QStringList columnas;
-    for (auto it = a->cuotas.first().cbegin(); it != a->cuotas.first().cend(); ++it)
-        if (b->cuotas.first().contains(it.key()))
-            columnas << it.key();
+    for (const QString &c : a->cuotas.first().columnas())
+        if (b->cuotas.first().contains(c))
+            columnas << c;
     columnas.sort();
     return cuotasComparables(a->cuotas, columnas) == cuotasComparables(b->cuotas, columnas);
 }
@@ -179,10 +295,10 @@ bool PagoDesde(const Prestamo &antes, const std::optional<Prestamo> &despues)
 
 QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo &despues)
 {
-    const auto par = [](const QHash<QString, QString> &c) {
+    const auto par = [](const Fila &c) {
         return c.value(QStringLiteral("DET_CUOTA")) + QChar(1) + c.value(QStringLiteral("DET_MONTO"));
     };
-    QHash<QString, QList<const QHash<QString, QString> *>> ahora;
+    QHash<QString, QList<const Fila *>> ahora;
     for (const auto &c : despues.cuotas)
         ahora[par(c)].append(&c);
     QList<CuotaCambiada> r;
@@ -190,7 +306,7 @@ QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo 
         auto it = ahora.find(par(c));
         if (it == ahora.end() || it->isEmpty())
             continue;
-        const QHash<QString, QString> &d = *it->takeFirst();
+        const Fila &d = *it->takeFirst();
         CuotaCambiada x;
         x.cuota = c.value(QStringLiteral("DET_CUOTA"));
         x.monto = c.value(QStringLiteral("DET_MONTO"));
@@ -208,20 +324,22 @@ QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo 
 
 namespace {
 
-QJsonObject filaJson(const QHash<QString, QString> &f)
+QJsonObject filaJson(const Fila &f)
 {
     QJsonObject o;
-    for (auto it = f.cbegin(); it != f.cend(); ++it)
-        o.insert(it.key(), it.value());
+    for (const QString &c : f.columnas())
+        o.insert(c, f.value(c));
     return o;
 }
 
-QHash<QString, QString> filaDeJson(const QJsonObject &o)
+Fila filaDeJson(const QJsonObject &o)
 {
-    QHash<QString, QString> f;
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-        f.insert(it.key(), it.value().toString());
-    return f;
+    QStringList nombres, valores;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        nombres << it.key();
+        valores << compartido(it.value().toString());
+    }
+    return filaCompartida(columnasDe(nombres), std::move(valores));
 }
 
 } // namespace

@@ -17,11 +17,58 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace db { class Consulta; }
 
 namespace libro_reabierto {
+
+// The names of a table's columns (upper case), shared by every row read
+// from it.
+struct Columnas {
+    QStringList nombres;          // each once
+    QHash<QString, int> indice;   // name -> position of its value
+};
+
+// One row of a ledger's table: each column (upper case) with its value as
+// text. A row holds its values alone: the names are its table's, shared.
+class Fila {
+public:
+    Fila() = default;
+    Fila(std::shared_ptr<const Columnas> columnas, QStringList valores);
+    // Empty (null) when the row has no such column.
+    QString value(const QString &columna) const;
+    bool contains(const QString &columna) const;
+    // The names, each once.
+    const QStringList &columnas() const;
+    const QStringList &valores() const { return m_valores; }
+    // The same columns and values, a value none (NULL) only where the
+    // other's is.
+    bool operator==(const Fila &o) const;
+
+private:
+    std::shared_ptr<const Columnas> m_columnas;
+    QStringList m_valores;
+};
+
+// While one lives (on this thread), the ledgers read share their texts and
+// their equal rows: the way back holds a year's ledger several times over
+// (as the reopening recorded it, before and after its own writes, each
+// later year's copy), all nearly alike, and a large company's would not fit
+// in memory as separate copies. The rows read stay valid after it ends.
+// One made while another lives adds nothing.
+class FilasCompartidas {
+public:
+    FilasCompartidas();
+    ~FilasCompartidas();
+    FilasCompartidas(const FilasCompartidas &) = delete;
+    FilasCompartidas &operator=(const FilasCompartidas &) = delete;
+    struct Datos;
+
+private:
+    std::unique_ptr<Datos> m_datos;
+};
 
 // One loan as a ledger holds it: its row and its instalments, each value as
 // text, so that copies made through different tables compare alike.
@@ -29,8 +76,8 @@ struct Prestamo {
     QString rut;
     int numero = 0;
     QString nombre;
-    QHash<QString, QString> fila;          // column (upper case) -> value
-    QList<QHash<QString, QString>> cuotas; // in table order
+    Fila fila;
+    QList<Fila> cuotas; // in table order
 };
 
 // (RUT, number) -> the loan.

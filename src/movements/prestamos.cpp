@@ -249,6 +249,8 @@ QHash<QString, CambioPosterior> cambiosPosteriores(const QString &carpetaPeriodo
     const QList<QPair<int, QString>> anios = aniosPosteriores(carpetaPeriodo);
     if (anios.isEmpty())
         return r;
+    // The ledgers below, nearly alike, hold their rows once.
+    const libro_reabierto::FilasCompartidas compartidas;
     std::optional<libro_reabierto::Libro> registro;
     std::optional<QHash<int, libro_reabierto::Libro>> copiasAlReabrir;
     {

@@ -93,6 +93,20 @@ bool hayTabla(const QString &carpeta, const QString &tabla)
     return !carpeta.isEmpty() && db::existeTabla(carpeta, tabla);
 }
 
+// The connection the year's tables are read through (CarpetasMes::PeriodoAdjunto),
+// and a table of the year as that connection names it.
+QString carpetaAnio(const CarpetasMes &c) { return c.PeriodoAdjunto.isEmpty() ? c.Periodo : c.Mes; }
+QString esquemaAnio(const CarpetasMes &c) { return c.PeriodoAdjunto.isEmpty() ? QStringLiteral("main") : c.PeriodoAdjunto; }
+QString tablaAnio(const CarpetasMes &c, const QString &tabla) { return esquemaAnio(c) + QLatin1Char('.') + tabla; }
+
+bool hayTablaAnio(const CarpetasMes &c, const QString &tabla)
+{
+    if (c.PeriodoAdjunto.isEmpty())
+        return hayTabla(c.Periodo, tabla);
+    db::Consulta q(c.Mes);
+    return db::existeTablaEn(q, c.PeriodoAdjunto, tabla);
+}
+
 // A `fijos` value stored as text, "," removed. Empty gives `vacio` when it
 // is allowed, else the value must be a number.
 double numeroFijos(LectorTabla &f, const char *columna, std::optional<double> vacio = std::nullopt)
@@ -395,8 +409,9 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
                 d.Isapres.insert(codigo, t.texto("ISA_NOMBRE"));
         }
     }
-    if (hayTabla(c.Periodo, QStringLiteral("prestamo"))) {
-        LectorTabla t(c.Periodo, QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_NOMBRE, PRE_FECHA from prestamo"));
+    if (hayTablaAnio(c, QStringLiteral("prestamo"))) {
+        LectorTabla t(carpetaAnio(c), QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_NOMBRE, PRE_FECHA from %1")
+                                          .arg(tablaAnio(c, QStringLiteral("prestamo"))));
         for (t.abre(); !t.eof(); t.siguiente()) {
             const QString clave = t.texto("PER_NUMRUT") + QLatin1Char('|') + QString::number(t.entero("PRE_NUMERO"));
             if (!d.NombresPrestamo.contains(clave))
@@ -536,15 +551,16 @@ DatosMes CargaDatosMes(const CarpetasMes &c, const RPeriodo &periodo, bool param
                 e->CAR_CANTID = t.entero("CAR_CANTID");
             }
     }
-    if (hayTabla(c.Periodo, QStringLiteral("detprest"))) {
+    if (hayTablaAnio(c, QStringLiteral("detprest"))) {
         // The month's instalments: SQLite passes every row holding the
         // month's text, and the month is then compared as the pay compares it.
         const QString mesAno = QStringLiteral("%1/%2").arg(periodo.MesNum, 2, 10, QLatin1Char('0')).arg(periodo.AnoNum, 4, 10, QLatin1Char('0'));
         // A paid one without a mark (an earlier version's write) by the taker it paid by.
-        const QHash<qlonglong, QString> sinMarca = TomasSinMarca(c.Periodo, QStringLiteral("main"));
-        LectorTabla t(c.Periodo, QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, "
-                                             "DET_PAGADO, DET_TOMA, PRE_CAJA, PRE_LEASSING from detprest")
-                                     + (soloCuotasDelMes ? QStringLiteral(" where DET_FECHA like :f") : QString()));
+        const QHash<qlonglong, QString> sinMarca = TomasSinMarca(carpetaAnio(c), esquemaAnio(c));
+        LectorTabla t(carpetaAnio(c), QStringLiteral("select rowid as id, DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO, "
+                                                  "DET_PAGADO, DET_TOMA, PRE_CAJA, PRE_LEASSING from %1")
+                                              .arg(tablaAnio(c, QStringLiteral("detprest")))
+                                          + (soloCuotasDelMes ? QStringLiteral(" where DET_FECHA like :f") : QString()));
         if (soloCuotasDelMes)
             t.consulta().param(QStringLiteral("f"), QStringLiteral("%") + mesAno + QStringLiteral("%"));
         for (t.abre(); !t.eof(); t.siguiente()) {

@@ -257,6 +257,11 @@ struct CarpetasMes {
     QString Empresa;   // company folder: Empresa.cfg, Sobregiro.cfg
     QString Periodo;   // year folder: PRESTAMO, DETPREST
     QString Mes;       // month folder: month tables, zona.cfg, Semana.cfg
+    // Inside a transaction on `Mes` that attaches `Periodo` under this
+    // alias: the year's tables are read through that transaction's
+    // connection, never a connection of their own that would wait on its
+    // lock. Empty: through `Periodo`'s own connection.
+    QString PeriodoAdjunto;
 };
 
 // Reads the month of `periodo` from its folders: one query per table.

@@ -122,6 +122,7 @@ private slots:
     void opcionVaciaTomaSuValorPorDefecto();
     void leeTrabajadoresYSusFilas();
     void soloCuotasDelMes();
+    void anioPorLaTransaccion();
     void sobregiroDelMesAnterior_data();
     void sobregiroDelMesAnterior();
     void leeConfiguracion();
@@ -323,6 +324,34 @@ void TestDatosMes::soloCuotasDelMes()
     const QDate fin = FechaTerminoPeriodo(30, m.periodo);
     QCOMPARE(CalculaPago(d, *x, fin).Descuentos.Prestamos, 25100.0);
     QCOMPARE(CalculaPago(todo, *todo.Busca("01234567-8"), fin).Descuentos.Prestamos, 25100.0);
+}
+
+// Inside a transaction on the month that attaches its year: the year's
+// loans and instalments are read through that transaction's connection, as
+// its own writes left them (the year's own connection sees the file as last
+// committed, and waits once those writes hold it).
+void TestDatosMes::anioPorLaTransaccion()
+{
+    EntornoPrueba e;
+    MesEnCarpetas m = creaMes(e);
+    db::Transaccion t(m.carpetas.Mes, {{"anio", m.carpetas.Periodo}});
+    db::Consulta(m.carpetas.Mes, "insert into anio.prestamo (PER_NUMRUT, PRE_NUMERO, PRE_NOMBRE) values ('01234567-8', 2, 'CASA')")
+        .ejecuta();
+    db::Consulta(m.carpetas.Mes, "insert into anio.detprest (DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO) "
+                                 "values ('01234567-8', 2, '01/02', '04/2004', 100)")
+        .ejecuta();
+    db::Consulta(m.carpetas.Mes, "update anio.detprest set DET_PAGADO = 'SI', DET_TOMA = 'F:2004-04-10' "
+                                 "where DET_NUMERO = 1 and DET_CUOTA = '03/12'")
+        .ejecuta();
+    m.carpetas.PeriodoAdjunto = "anio";
+    const DatosMes d = CargaDatosMes(m.carpetas, m.periodo, true, true);
+    const Empleado *x = d.Busca("01234567-8");
+    QVERIFY(x);
+    QStringList cuotas;
+    for (const CuotaPrestamo &c : x->Cuotas)
+        cuotas << QString::number(c.DET_NUMERO) + ":" + c.DET_FECHA;
+    QCOMPARE(cuotas, QStringList({"2:04/2004"}));
+    QCOMPARE(d.NombresPrestamo.value("01234567-8|2"), QStringLiteral("CASA"));
 }
 
 void TestDatosMes::sobregiroDelMesAnterior_data()
