@@ -5,6 +5,7 @@
 #include "core/carpetas.h"
 #include "core/estado.h"
 #include "core/cuotas_cierre.h"
+#include "core/mensajes.h"
 #include "core/mes_abierto.h"
 #include "core/cerrojo_empresa.h"
 #include "core/puntos_control.h"
@@ -1690,10 +1691,14 @@ QString AvisoFiniquitosPorGuardar(const QString &rut)
         if (estado::CodEmpresa.isEmpty() || !db::existeTabla(CarpetaEmpresa(), QStringLiteral("finiqui")))
             return {};
         const RPeriodo &p = estado::Periodo;
-        db::Consulta q(CarpetaEmpresa(), QStringLiteral("select * from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN between :d and :h "
-                                                        "order by FIN_FECFIN"));
-        q.param(QStringLiteral("rut"), rut.trimmed())
-            .param(QStringLiteral("d"), QDate(p.AnoNum, p.MesNum, 1))
+        const bool todos = rut.trimmed().isEmpty();
+        db::Consulta q(CarpetaEmpresa(), todos ? QStringLiteral("select * from finiqui where FIN_FECFIN between :d and :h "
+                                                                "order by FIN_FECFIN, FIN_NOMBRE collate ESPANOL")
+                                               : QStringLiteral("select * from finiqui where FIN_NUMRUT = :rut and FIN_FECFIN "
+                                                                "between :d and :h order by FIN_FECFIN"));
+        if (!todos)
+            q.param(QStringLiteral("rut"), rut.trimmed());
+        q.param(QStringLiteral("d"), QDate(p.AnoNum, p.MesNum, 1))
             .param(QStringLiteral("h"), QDate(p.AnoNum, p.MesNum, 1).addMonths(1).addDays(-1));
         QList<Finiquito> l = lista(q);
         if (l.isEmpty())
@@ -1711,6 +1716,12 @@ QString AvisoFiniquitosPorGuardar(const QString &rut)
     } catch (const db::ErrorBaseDatos &) {
         return {};
     }
+}
+
+void DiceFiniquitosPorGuardar(const QString &rut)
+{
+    if (const QString a = AvisoFiniquitosPorGuardar(rut); !a.isEmpty())
+        MensajeConTitulo(QStringLiteral("Atención !"), a);
 }
 
 bool ExisteFiniquito(const QString &rut, const QDate &fecha)

@@ -154,9 +154,14 @@ QStringList FiniquitosPorGuardarDelMes(const QString &codigo, const RPeriodo &p)
 // After a save of something a settlement's final pay reads (the worker's
 // record, his movements of the month): the words that name the working
 // month's settlements of `rut` whose month now computes another final pay,
-// for the save's message; empty when none. Never raises: a check that
-// cannot be made says nothing (the settlement's readers make it again).
-QString AvisoFiniquitosPorGuardar(const QString &rut);
+// for the save's message; empty when none. With `rut` empty, those of every
+// worker: after a save of what every pay of the month reads (the month's
+// parameters and tax table, a fund's rate, the indicators, a movement
+// type). Never raises: a check that cannot be made says nothing (the
+// settlement's readers make it again).
+QString AvisoFiniquitosPorGuardar(const QString &rut = {});
+// The same words shown to the clerk ("Atención !"), when there are any.
+void DiceFiniquitosPorGuardar(const QString &rut = {});
 // The words that refuse printing a settlement to be saved again.
 inline const QString MsjImprimePorGuardar = QStringLiteral(
     "El líquido del mes de este finiquito cambió: guárdelo otra vez en su mes antes de imprimirlo.");

@@ -64,24 +64,20 @@ QString elMesDe(const RPeriodo &p) { return QStringLiteral("el mes de ") + MesDe
 // offers that month as an ordinary working one. What it says is said once
 // per company and month (`ventana` remembers it). `cerradoAjeno`: the
 // window showed a month open for changes until its clerk used it again, and
-// it is to say that month was closed again elsewhere; `registrado`: the period
-// Empresa.cfg named when the company was loaded in the month it records
-// open instead.
-bool leeReapertura(QObject *ventana, bool cerradoAjeno, const std::optional<RPeriodo> &registrado)
+// it is to say that month was closed again elsewhere; `cargada`: what the
+// load just read of the company's Empresa.cfg (the month it records open, or
+// names unborne, and the period it named when the company was loaded in the
+// month it records open instead).
+bool leeReapertura(QObject *ventana, bool cerradoAjeno, const inicio::EmpresaCargada &cargada)
 {
     const QString codigo = estado::CodEmpresa;
-    if (codigo.isEmpty())
+    // Files that cannot be read: loading the company said why.
+    if (codigo.isEmpty() || !cargada.reaperturaLeida)
         return HayMesReabierto();
-    std::optional<ReaperturaRegistrada> r;
-    std::optional<RPeriodo> suelta;
-    try {
-        r = ReaperturaVigente(codigo);
-        if (!r)
-            suelta = ReaperturaSinRespaldo(codigo);
-    } catch (const db::ErrorBaseDatos &) {
-        // Files that cannot be read: loading the company said why.
-        return HayMesReabierto();
-    }
+    // As the load read them, in its one read of Empresa.cfg.
+    const std::optional<ReaperturaRegistrada> &r = cargada.reapertura;
+    const std::optional<RPeriodo> &suelta = cargada.reaperturaSuelta;
+    const std::optional<RPeriodo> &registrado = cargada.periodoRegistrado;
     const char *const dicho = "nmx_reaperturaDicha";
     const auto unaVez = [&](const QString &clave) {
         if (ventana->property(dicho).toString() == clave)
@@ -413,8 +409,9 @@ void TFormaPrincipal::CargaEmpresaActiva()
         r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
         r.anoBoton = estado::Periodo.Ano;
     }
+    m_cargada = r;
     setWindowTitle(r.titulo);
-    MuestraMes(r.nombreMes, r.anoBoton);
+    muestraMes(r.nombreMes, r.anoBoton, !estado::CodEmpresa.isEmpty() && r.mesCerrado);
     // Said once, not at each reload; the company stays active so that the
     // clerk reaches its restore.
     if (r.basesDanadas != m_basesNombradas && !r.basesDanadas.isEmpty())
@@ -428,7 +425,7 @@ void TFormaPrincipal::CargaEmpresaActiva()
     // restore or a deletion of the company may have ended (or, restoring a
     // company reopened, begun).
     const bool enModo = EnModoMesAnterior(this);
-    const bool reabierto = leeReapertura(this, enModo && m_revisandoReapertura, r.periodoRegistrado);
+    const bool reabierto = leeReapertura(this, enModo && m_revisandoReapertura, r);
     if (enModo != reabierto)
         FijaModoMesAnterior(this, reabierto);
 }
@@ -502,7 +499,11 @@ void TFormaPrincipal::diceFalla(const db::ErrorBaseDatos &e)
 
 void TFormaPrincipal::MuestraMes(const QString &NombreMes, const QString &Ano)
 {
-    const bool cerrado = !estado::CodEmpresa.isEmpty() && MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    muestraMes(NombreMes, Ano, !estado::CodEmpresa.isEmpty() && MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum));
+}
+
+void TFormaPrincipal::muestraMes(const QString &NombreMes, const QString &Ano, bool cerrado)
+{
     m_lblMes->setText(inicio::TextoMes(NombreMes, Ano, cerrado));
     m_lblMes->setStyleSheet(cerrado ? QStringLiteral("color: red;") : QStringLiteral("color: navy;"));
 }
@@ -567,9 +568,6 @@ void TFormaPrincipal::FormShow()
     }
     // And the return from a reopened month that an earlier end left undone.
     TerminaVueltasPendientes();
-    CargaEmpresaActiva();
-    // What a run killed while writing an ini file left beside it.
-    inicio::BorraRestosDeEjecuciones();
     // The step's texts ("Creando tabla de permisos...") end with the step.
     const QString estadoAntes = m_estado0->text();
     VerificaTablasSistema(estado::CarpetaDatos, [this](const QString &t) { MuestraEstado(t); });
@@ -582,8 +580,11 @@ void TFormaPrincipal::FormShow()
     } catch (const db::ErrorBaseDatos &e) {
         MensajeError(e.texto);
     }
-    inicio::CopiaDatosEmpresaActiva();
+    // Once, over the data folder's tables as checked: its row copied, its
+    // Empresa.cfg read once for all the window shows of it.
     CargaEmpresaActiva();
+    // What a run killed while writing an ini file left beside it.
+    inicio::BorraRestosDeEjecuciones();
     QCoreApplication::processEvents();
     VerificaConfigRegional();
 }
@@ -651,17 +652,26 @@ void TFormaPrincipal::FormActivate()
         estado::SaltaActivacion = false;
 
         if (estado::PrimeraActivacion && !estado::CodEmpresa.isEmpty()) {
-            const ini::ArchivoIni cfg(CarpetaEmpresa() + QStringLiteral("/Empresa.cfg"));
-            const int ano = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
-            const int mes = cfg.leeTexto(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
+            // What the start's load read of Empresa.cfg, when it loaded this
+            // company in this month; else read now.
+            const bool delArranque =
+                m_empresaCargada == estado::CodEmpresa && m_cargada.reaperturaLeida && m_cargada.periodo == estado::Periodo;
+            int ano = m_cargada.anoInstalacion, mes = m_cargada.mesInstalacion;
+            bool cerrado = m_cargada.mesCerrado;
+            if (!delArranque) {
+                const ini::ContenidoIni cfg = ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).lee();
+                ano = cfg.valor(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
+                mes = cfg.valor(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
+                cerrado = MesCerradoDe(cfg, estado::Periodo.AnoNum, estado::Periodo.MesNum);
+            }
             const QDate hoy = QDate::currentDate();
             // A month open for changes (a return the start offers, or one the
             // company records open with no window working in it) is open on
             // purpose, and its period menu is off; a company that lost its
             // data has no month to close.
-            if (!HayMesReabierto() && !EnModoMesAnterior(this) && !EmpresaActivaPerdioBases()
-                && inicio::DebeAvisarMesesSinCerrar(ano, mes, estado::Periodo, hoy,
-                                                    MesCerrado(estado::Periodo.AnoNum, estado::Periodo.MesNum))) {
+            if (!HayMesReabierto() && !EnModoMesAnterior(this)
+                && !(delArranque ? EmpresaActivaPerdioBases(m_cargada.basesDanadas) : EmpresaActivaPerdioBases())
+                && inicio::DebeAvisarMesesSinCerrar(ano, mes, estado::Periodo, hoy, cerrado)) {
                 servicioMensajes().beep();
                 MensajeConTitulo(QStringLiteral("Cierre de Mes"), inicio::TextoAvisoMesesSinCerrar(hoy), TipoMensaje::Informacion);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/inicio.h"
 #include "core/ventana_principal.h"
 #include "platform/db/consulta.h"
 
@@ -60,6 +61,8 @@ private:
     // A company loaded anew (the start, an activation): its reopened month
     // that no run owns is offered to this one.
     void retomaVuelta();
+    // The month button, the month's closing as the load read it.
+    void muestraMes(const QString &NombreMes, const QString &Ano, bool cerrado);
 
     QToolBar *m_barra = nullptr;
     QPushButton *m_lblMes = nullptr;
@@ -89,8 +92,11 @@ private:
     QString m_reemplazoDicho;
     // The words of damaged data last said, for the same reason.
     QString m_danoDicho;
-    // The company last loaded.
+    // The company last loaded, and what its load read of its Empresa.cfg
+    // (`m_cargada`, for the start's first activation: the start reads that
+    // file once; a later activation reads it again).
     QString m_empresaCargada;
+    inicio::EmpresaCargada m_cargada;
     // A load made because the window no longer showed what the company
     // records of a month open for changes (RevisaMesReabierto).
     bool m_revisandoReapertura = false;

@@ -2214,20 +2214,24 @@ namespace {
 // The working period Empresa.cfg records, when it records one (a file that
 // lost its [Periodo] gives none: the installation month a reader would
 // default to is no month to finish a closing of).
-std::optional<RPeriodo> periodoRegistrado(const QString &codigo)
+// Of the file as read once (`c`).
+std::optional<RPeriodo> periodoRegistrado(const QString &codigo, const ini::ContenidoIni &c)
 {
-    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
     if (!c.existeClave(QStringLiteral("Periodo"), QStringLiteral("Anual"))
         || !c.existeClave(QStringLiteral("Periodo"), QStringLiteral("Mensual")))
         return std::nullopt;
     QString ano, mes;
-    if (!LeePeriodoEmpresa(codigo, ano, mes))
-        return std::nullopt;
+    LeePeriodoDe(c, archivoEmpresaCfg(codigo), ano, mes);
     bool okAno = false, okMes = false;
     const int a = ano.toInt(&okAno), m = mes.toInt(&okMes);
     if (!okAno || !okMes || a < 1900 || a > 9998 || m < 1 || m > 12)
         return std::nullopt;
     return RPeriodo::de(a, m);
+}
+
+std::optional<RPeriodo> periodoRegistrado(const QString &codigo)
+{
+    return periodoRegistrado(codigo, ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee());
 }
 
 bool codigoDeEmpresa(const QString &codigo)
@@ -2242,15 +2246,20 @@ bool codigoDeEmpresa(const QString &codigo)
 // marks. Read whatever [Periodo] says: a screen of an older workstation may
 // have moved the period off the reopened month, and the way back must still
 // be finished.
-std::optional<RPeriodo> vueltaCortada(const QString &codigo)
+std::optional<RPeriodo> vueltaCortada(const QString &codigo, const ini::ContenidoIni &c)
 {
-    const std::optional<RPeriodo> r = MesDeReapertura(codigo);
-    if (!r || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(r->AnoNum, r->MesNum))
+    const std::optional<RPeriodo> r = MesDeReaperturaDe(c);
+    if (!r || MesCerradoDe(c, r->AnoNum, r->MesNum))
         return std::nullopt;
     const QString carpeta = carpetaMesDe(codigo, r->AnoNum, r->MesNum);
     const bool ambas = HayMarcaCierre(carpeta, *r) && HayMarcaReapertura(carpeta, *r);
     db::cierraConexionesBajo(carpeta);
     return ambas ? r : std::nullopt;
+}
+
+std::optional<RPeriodo> vueltaCortada(const QString &codigo)
+{
+    return vueltaCortada(codigo, ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee());
 }
 
 } // namespace
@@ -2305,14 +2314,15 @@ bool HayCierrePendiente(const QString &codigo)
     try {
         if (HayCopiasPendientes(codigo))
             return true;
+        // Read once for every question below.
         const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee();
-        const std::optional<RPeriodo> trabajo = periodoRegistrado(codigo);
+        const std::optional<RPeriodo> trabajo = periodoRegistrado(codigo, c);
         // A file that lost its working month is put right by the pass.
         // Otherwise: a month it does not show closed that holds its closing
         // mark (ReconstruyeCierres, CompletaCierrePendiente), and a month
         // whose reopening mark a stop left (TerminaMarcaPendiente).
         const bool hay = !trabajo || !MesesConMarcaCierre(codigo, mesesAMirar(c, trabajo)).isEmpty()
-                         || MesConMarcaPendiente(codigo).has_value() || vueltaCortada(codigo).has_value();
+                         || MesConMarcaPendienteDe(c).has_value() || vueltaCortada(codigo, c).has_value();
         db::cierraConexionesBajo(carpetaEmpresaDe(codigo));
         return hay;
     } catch (const db::ErrorBaseDatos &) {

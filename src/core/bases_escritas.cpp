@@ -38,7 +38,11 @@ QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo) { return BasesEs
 
 QMap<QString, BaseEscrita> BasesEscritasSegun(const QString &empresaCfg)
 {
-    const ini::ContenidoIni cfg = ini::ArchivoIni(empresaCfg).lee();
+    return BasesEscritasDe(ini::ArchivoIni(empresaCfg).lee());
+}
+
+QMap<QString, BaseEscrita> BasesEscritasDe(const ini::ContenidoIni &cfg)
+{
     QMap<QString, BaseEscrita> r;
     const QString base = nombreBase();
     r.insert(base.toLower(), {base, QStringLiteral("es la de la empresa")});
@@ -178,11 +182,18 @@ QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada)
 
 QStringList BasesEscritasPerdidas(const QString &codigo)
 {
+    if (codigo.isEmpty())
+        return {};
+    return BasesEscritasPerdidas(codigo, ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee());
+}
+
+QStringList BasesEscritasPerdidas(const QString &codigo, const ini::ContenidoIni &cfg)
+{
     QStringList r;
     if (codigo.isEmpty())
         return r;
     const QString empresa = carpetaEmpresaDe(codigo);
-    for (const BaseEscrita &b : BasesEscritas(codigo)) {
+    for (const BaseEscrita &b : BasesEscritasDe(cfg)) {
         const QFileInfo info(QDir(empresa).filePath(b.relativa));
         if (!info.exists())
             r << TextoBaseDanada(info.path(), QStringLiteral("no existe"), b.que);
@@ -196,7 +207,14 @@ bool EmpresaActivaPerdioBases()
 {
     if (estado::CodEmpresa.isEmpty())
         return false;
-    if (!BasesEscritasPerdidas(estado::CodEmpresa).isEmpty())
+    return EmpresaActivaPerdioBases(BasesEscritasPerdidas(estado::CodEmpresa));
+}
+
+bool EmpresaActivaPerdioBases(const QStringList &perdidas)
+{
+    if (estado::CodEmpresa.isEmpty())
+        return false;
+    if (!perdidas.isEmpty())
         return true;
     try {
         if (!BaseEscritaDanada(CarpetaMes()).isEmpty())

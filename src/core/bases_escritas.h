@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace ini {
+class ContenidoIni;
+}
+
 // A database below a company folder that the company's own Empresa.cfg says
 // was written: its path below the company folder as the program spells it,
 // and what it is, in words that follow "pero".
@@ -29,6 +33,8 @@ QMap<QString, BaseEscrita> BasesEscritas(const QString &codigo);
 // The same, as the Empresa.cfg at `empresaCfg` records them (a company
 // tree that is not in its place yet: a restore's staged archive).
 QMap<QString, BaseEscrita> BasesEscritasSegun(const QString &empresaCfg);
+// The same on an Empresa.cfg's content already read.
+QMap<QString, BaseEscrita> BasesEscritasDe(const ini::ContenidoIni &cfg);
 
 // What is wrong with the database of `carpeta` were it a written one:
 // "está vacía" (0 bytes), "no tiene tablas" or "no existe" (no file, or not
@@ -77,6 +83,8 @@ QString FaltaDelMes(const QString &carpetaMes, bool *reemplazada = nullptr);
 // TextoBaseDanada each, in the order of their paths. Only the files are
 // looked at: a database another workstation holds makes no one wait here.
 QStringList BasesEscritasPerdidas(const QString &codigo);
+// The same, the company's Empresa.cfg as read once by the caller.
+QStringList BasesEscritasPerdidas(const QString &codigo, const ini::ContenidoIni &cfg);
 
 // Whether the active company lost a database it wrote: one of
 // BasesEscritasPerdidas, or its working month's database found empty,
@@ -85,3 +93,6 @@ QStringList BasesEscritasPerdidas(const QString &codigo);
 // when no company is active or the month's database is held by another
 // workstation (the load says that in its words).
 bool EmpresaActivaPerdioBases();
+// The same, given the company's databases found lost (BasesEscritasPerdidas)
+// as its load just named them, so that its Empresa.cfg is not read again.
+bool EmpresaActivaPerdioBases(const QStringList &perdidas);

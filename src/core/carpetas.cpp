@@ -285,8 +285,12 @@ std::optional<RPeriodo> mesDeSeccion(const ini::ContenidoIni &c, const QString &
 
 std::optional<RPeriodo> MesConMarcaPendiente(const QString &Codigo)
 {
-    return mesDeSeccion(ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee(), SeccionMarcaPendiente);
+    return MesConMarcaPendienteDe(ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee());
 }
+
+std::optional<RPeriodo> MesConMarcaPendienteDe(const ini::ContenidoIni &cfg) { return mesDeSeccion(cfg, SeccionMarcaPendiente); }
+
+std::optional<RPeriodo> MesDeReaperturaDe(const ini::ContenidoIni &cfg) { return mesDeSeccion(cfg, SeccionReapertura); }
 
 void OlvidaMarcaPendiente(const QString &Codigo, int Ano, int Mes)
 {
@@ -304,12 +308,16 @@ std::optional<RPeriodo> MesDeReapertura(const QString &Codigo)
     const ini::ArchivoIni cfg(archivoEmpresaCfg(Codigo));
     if (!cfg.existe())
         return std::nullopt;
-    return mesDeSeccion(cfg.lee(), SeccionReapertura);
+    return MesDeReaperturaDe(cfg.lee());
 }
 
 bool RetornoDeReapertura(const QString &Codigo, int Ano, int Mes, int &AnoRetorno, int &MesRetorno)
 {
-    const ini::ContenidoIni c = ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee();
+    return RetornoDeReaperturaDe(ini::ArchivoIni(archivoEmpresaCfg(Codigo)).lee(), Ano, Mes, AnoRetorno, MesRetorno);
+}
+
+bool RetornoDeReaperturaDe(const ini::ContenidoIni &c, int Ano, int Mes, int &AnoRetorno, int &MesRetorno)
+{
     if (c.valor(SeccionReapertura, QStringLiteral("Mes"), {}).trimmed() != anoMes(Ano, Mes))
         return false;
     static const QRegularExpression forma(QStringLiteral("^([0-9]{4})([0-9]{2})$"));
@@ -333,15 +341,22 @@ bool CierraMes(int Ano, int Mes)
 
 bool MesCerrado(int Ano, int Mes)
 {
-    return ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).leeLogico(SeccionCierres, claveCierre(Ano, Mes), false);
+    return MesCerradoDe(ini::ArchivoIni(archivoEmpresaCfg(estado::CodEmpresa)).lee(), Ano, Mes);
 }
+
+bool MesCerradoDe(const ini::ContenidoIni &cfg, int Ano, int Mes) { return cfg.logico(SeccionCierres, claveCierre(Ano, Mes), false); }
 
 bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes)
 {
     const ini::ArchivoIni cfg(archivoEmpresaCfg(Codigo));
     if (!cfg.existe())
         return false;
-    const ini::ContenidoIni c = cfg.lee();
+    LeePeriodoDe(cfg.lee(), cfg.ruta(), Ano, Mes);
+    return true;
+}
+
+void LeePeriodoDe(const ini::ContenidoIni &c, const QString &ruta, QString &Ano, QString &Mes)
+{
     bool hayAno = false, hayMes = false;
     const QString ano = c.valor(SeccionPeriodo, QStringLiteral("Anual"), {}, &hayAno).trimmed();
     const QString mes = c.valor(SeccionPeriodo, QStringLiteral("Mensual"), {}, &hayMes).trimmed();
@@ -349,7 +364,7 @@ bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes)
     // file must not name anything else.
     static const QRegularExpression cifras(QStringLiteral("^[0-9]{1,4}$"));
     const auto falla = [&](const QString &clave, const QString &valor) {
-        throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + QDir::toNativeSeparators(cfg.ruta()) + QStringLiteral(" tiene en [")
+        throw db::ErrorBaseDatos(QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta) + QStringLiteral(" tiene en [")
                                  + SeccionPeriodo + QStringLiteral("] ") + clave + QStringLiteral(" un valor no válido: \"")
                                  + valor + QStringLiteral("\""));
     };
@@ -359,7 +374,6 @@ bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes)
         falla(QStringLiteral("Mensual"), mes);
     Ano = hayAno ? ano : QString::number(estado::FechaInstalacion.year());
     Mes = hayMes ? mes : QString::number(estado::FechaInstalacion.month());
-    return true;
 }
 
 std::optional<RPeriodo> MesDeCambioPeriodo(int Mes, int Ano, bool Avisar)

@@ -19,6 +19,10 @@
 #include <QString>
 #include <optional>
 
+namespace ini {
+class ContenidoIni;
+}
+
 // Folders of the active company and working period (never checked to exist,
 // no final "/").
 QString CarpetaEmpresa();
@@ -98,6 +102,16 @@ bool MesCerrado(int Ano, int Mes);
 // the company has no Empresa.cfg. A stored year outside 1900-2100 or month
 // outside 1-12 raises db::ErrorBaseDatos naming the file and the key.
 bool LeePeriodoEmpresa(const QString &Codigo, QString &Ano, QString &Mes);
+
+// The same readings on the content of a company's Empresa.cfg read once
+// (`cfg`, from the file at `ruta`, which names it in a message): a pass that
+// needs several of them reads the file once, and each later pass reads it
+// again, as another workstation may have written it meanwhile.
+void LeePeriodoDe(const ini::ContenidoIni &cfg, const QString &ruta, QString &Ano, QString &Mes);
+bool MesCerradoDe(const ini::ContenidoIni &cfg, int Ano, int Mes);
+std::optional<RPeriodo> MesDeReaperturaDe(const ini::ContenidoIni &cfg);
+std::optional<RPeriodo> MesConMarcaPendienteDe(const ini::ContenidoIni &cfg);
+bool RetornoDeReaperturaDe(const ini::ContenidoIni &cfg, int Ano, int Mes, int &AnoRetorno, int &MesRetorno);
 
 // Moves the active company's recorded period to the given month when the
 // period rules allow it; refusals are shown only when Avisar. `Periodo` is

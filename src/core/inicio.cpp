@@ -147,9 +147,18 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
         return r;
     }
 
+    // Empresa.cfg is read once here for everything the load and the window
+    // take from it; each later load or action reads it again, as another
+    // workstation may have written it meanwhile.
     QString ano, mes;
+    ini::ContenidoIni cfgEmpresa;
     try {
-        r.periodoDeArchivo = LeePeriodoEmpresa(codigo, ano, mes);
+        const ini::ArchivoIni archivoCfg(archivoEmpresaCfg(codigo));
+        r.periodoDeArchivo = archivoCfg.existe();
+        if (r.periodoDeArchivo) {
+            cfgEmpresa = archivoCfg.lee();
+            LeePeriodoDe(cfgEmpresa, archivoCfg.ruta(), ano, mes);
+        }
     } catch (const db::ErrorBaseDatos &) {
         estado::Empresa = DatosEmpresaActiva();
         throw;
@@ -163,15 +172,26 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
     // must not leave the company in a month out of reach of the way back.
     if (r.periodoDeArchivo) {
         try {
-            if (const std::optional<ReaperturaRegistrada> re = ReaperturaVigente(codigo);
-                re && !(re->reabierto == estado::Periodo)) {
+            r.reapertura = ReaperturaVigente(codigo, cfgEmpresa);
+            if (r.reapertura && !(r.reapertura->reabierto == estado::Periodo)) {
                 r.periodoRegistrado = estado::Periodo;
-                estado::Periodo = re->reabierto;
+                estado::Periodo = r.reapertura->reabierto;
             }
+            if (!r.reapertura)
+                r.reaperturaSuelta = ReaperturaSinRespaldo(codigo, cfgEmpresa);
+            r.reaperturaLeida = true;
         } catch (const db::ErrorBaseDatos &) {
             // A month that cannot be read: the checks below name it.
+            r.reapertura.reset();
+            r.reaperturaSuelta.reset();
         }
+    } else {
+        r.reaperturaLeida = true;
     }
+    r.periodo = estado::Periodo;
+    r.mesCerrado = MesCerradoDe(cfgEmpresa, estado::Periodo.AnoNum, estado::Periodo.MesNum);
+    r.anoInstalacion = cfgEmpresa.valor(QStringLiteral("Instalacion"), QStringLiteral("ano"), QStringLiteral("0")).toInt();
+    r.mesInstalacion = cfgEmpresa.valor(QStringLiteral("Instalacion"), QStringLiteral("mes"), QStringLiteral("0")).toInt();
     r.titulo = TituloPrograma + QStringLiteral(" Versión : ") + VersionPrevired + QStringLiteral("  - [ ")
              + estado::Empresa.NombreEmpresa + QStringLiteral(" ]");
     r.nombreMes = NombresMeses().value(estado::Periodo.MesNum - 1);
@@ -180,7 +200,7 @@ EmpresaCargada CargaEmpresaActiva(const QDate &hoy)
     // gone) is named, never made again nor given tables: tables given to it
     // would let a backup archive it in place of the last one that held its
     // data. The way back is said with it.
-    r.basesDanadas = BasesEscritasPerdidas(codigo);
+    r.basesDanadas = BasesEscritasPerdidas(codigo, cfgEmpresa);
     if (r.periodoDeArchivo) {
         const auto nombra = [&r](const QString &carpeta) {
             const QString texto = BaseEscritaDanada(carpeta);

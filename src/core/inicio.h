@@ -3,6 +3,7 @@
 // compute and record, apart from the window that shows it.
 
 #include "core/estado.h"
+#include "core/periodo_trabajo.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,6 +34,20 @@ struct EmpresaCargada {
     // The period Empresa.cfg records when the company works in another: the
     // month it records open for changes (ReaperturaVigente).
     std::optional<RPeriodo> periodoRegistrado;
+    // What else the window shows of the company's Empresa.cfg, read in the
+    // same one read of the file: whether the working month is closed, the
+    // month open for changes the company records (ReaperturaVigente) or the
+    // one it names unborne (ReaperturaSinRespaldo), and the first month of
+    // its installation ([Instalacion], 0 when missing). `reaperturaLeida`
+    // is false when no company is loaded or the month its file names open
+    // could not be read.
+    RPeriodo periodo;   // the working month loaded
+    bool mesCerrado = false;
+    bool reaperturaLeida = false;
+    std::optional<ReaperturaRegistrada> reapertura;
+    std::optional<RPeriodo> reaperturaSuelta;
+    int anoInstalacion = 0;
+    int mesInstalacion = 0;
 };
 
 // Loads the active company named by Programa.cfg [Empresa] Codigo, all its

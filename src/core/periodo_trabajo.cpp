@@ -305,11 +305,11 @@ QString rehaceMes(const QString &codigo, const RPeriodo &p)
 // may have changed the company since. (Another workstation closing the
 // month after it meanwhile is no change of this reopening: the way back
 // then moves on past it.)
-std::optional<RPeriodo> retornoRegistrado(const QString &codigo, const RPeriodo &reabierto)
+std::optional<RPeriodo> retornoRegistrado(const QString &codigo, const RPeriodo &reabierto, const ini::ContenidoIni &cfg)
 {
     int ano = 0, mes = 0;
-    if (!RetornoDeReapertura(codigo, reabierto.AnoNum, reabierto.MesNum, ano, mes)
-        || EmpresaCfg(carpetaEmpresaDe(codigo)).cierresMes(reabierto.AnoNum, reabierto.MesNum))
+    if (!RetornoDeReaperturaDe(cfg, reabierto.AnoNum, reabierto.MesNum, ano, mes)
+        || MesCerradoDe(cfg, reabierto.AnoNum, reabierto.MesNum))
         return std::nullopt;
     const QString carpeta = carpetaMesDe(codigo, reabierto.AnoNum, reabierto.MesNum);
     const bool reabiertoSolo = HayMarcaReapertura(carpeta, reabierto) && !HayMarcaCierre(carpeta, reabierto);
@@ -317,6 +317,11 @@ std::optional<RPeriodo> retornoRegistrado(const QString &codigo, const RPeriodo 
     if (!reabiertoSolo)
         return std::nullopt;
     return RPeriodo::de(ano, mes);
+}
+
+std::optional<RPeriodo> retornoRegistrado(const QString &codigo, const RPeriodo &reabierto)
+{
+    return retornoRegistrado(codigo, reabierto, ini::ArchivoIni(archivoEmpresaCfg(codigo)).lee());
 }
 
 // The note of a month closed again goes once its reopening mark is gone; a
@@ -404,12 +409,20 @@ QString textoVueltaRechazada(const QString &porque, const QString &sinAnotar)
 
 std::optional<ReaperturaRegistrada> ReaperturaVigente(const QString &Codigo)
 {
-    const std::optional<RPeriodo> mes = MesDeReapertura(Codigo);
+    const ini::ArchivoIni archivo(archivoEmpresaCfg(Codigo));
+    if (!archivo.existe())
+        return std::nullopt;
+    return ReaperturaVigente(Codigo, archivo.lee());
+}
+
+std::optional<ReaperturaRegistrada> ReaperturaVigente(const QString &Codigo, const ini::ContenidoIni &cfg)
+{
+    const std::optional<RPeriodo> mes = MesDeReaperturaDe(cfg);
     // A month whose folder is gone is no month anyone works in; its
     // database is never made by looking at it.
     if (!mes || !QFileInfo(carpetaMesDe(Codigo, mes->AnoNum, mes->MesNum)).isDir())
         return std::nullopt;
-    const std::optional<RPeriodo> retorno = retornoRegistrado(Codigo, *mes);
+    const std::optional<RPeriodo> retorno = retornoRegistrado(Codigo, *mes, cfg);
     if (!retorno)
         return std::nullopt;
     return ReaperturaRegistrada{*mes, *retorno};
@@ -417,8 +430,16 @@ std::optional<ReaperturaRegistrada> ReaperturaVigente(const QString &Codigo)
 
 std::optional<RPeriodo> ReaperturaSinRespaldo(const QString &Codigo)
 {
-    const std::optional<RPeriodo> mes = MesDeReapertura(Codigo);
-    if (!mes || EmpresaCfg(carpetaEmpresaDe(Codigo)).cierresMes(mes->AnoNum, mes->MesNum) || ReaperturaVigente(Codigo))
+    const ini::ArchivoIni archivo(archivoEmpresaCfg(Codigo));
+    if (!archivo.existe())
+        return std::nullopt;
+    return ReaperturaSinRespaldo(Codigo, archivo.lee());
+}
+
+std::optional<RPeriodo> ReaperturaSinRespaldo(const QString &Codigo, const ini::ContenidoIni &cfg)
+{
+    const std::optional<RPeriodo> mes = MesDeReaperturaDe(cfg);
+    if (!mes || MesCerradoDe(cfg, mes->AnoNum, mes->MesNum) || ReaperturaVigente(Codigo, cfg))
         return std::nullopt;
     return mes;
 }

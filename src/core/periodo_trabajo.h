@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace ini {
+class ContenidoIni;
+}
+
 // The month the year-only form moves to: January of a later year, December
 // of an earlier one, the working month in the working year.
 int MesDelCambioDeAno(int Ano, int MesActual, int AnoActual);
@@ -65,6 +69,10 @@ std::optional<ReaperturaRegistrada> ReaperturaVigente(const QString &Codigo);
 // and the month is not closed in [Cierres]: a month left open among closed
 // ones, which no menu reaches. For the clerk to read, never obeyed.
 std::optional<RPeriodo> ReaperturaSinRespaldo(const QString &Codigo);
+// Both on the company's Empresa.cfg as read once (`cfg`), for a load that
+// reads it once for all it needs of it.
+std::optional<ReaperturaRegistrada> ReaperturaVigente(const QString &Codigo, const ini::ContenidoIni &cfg);
+std::optional<RPeriodo> ReaperturaSinRespaldo(const QString &Codigo, const ini::ContenidoIni &cfg);
 // "la empresa 001 tiene abierto para modificaciones el mes de septiembre de
 // 2026 ... "Volver al Mes Actual" ... vuelve al mes de diciembre de 2026."
 QString TextoMesReabierto(const QString &Codigo, const ReaperturaRegistrada &r);

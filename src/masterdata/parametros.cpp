@@ -1,4 +1,5 @@
 #include "masterdata/parametros.h"
+#include "annual/finiquitos.h"
 #include "core/bases_escritas.h"
 
 #include "core/aritmetica_pago.h"
@@ -1088,6 +1089,11 @@ ResultadoAceptar AceptaParametros(ValoresParametros &v, const ListasPreviRed &li
         avisoMenus()(r.menus);
 
     r.aceptado = true;
+    // Every pay of the working month reads these values (the rates, the
+    // indicators, the tax table): a settlement of the month whose final pay
+    // they changed is to be saved again, and the clerk is told now.
+    if (!nueva && QDir(carpeta) == QDir(CarpetaMes()))
+        finiquitos::DiceFiniquitosPorGuardar();
     return r;
 }
 

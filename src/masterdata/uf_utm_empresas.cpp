@@ -1,4 +1,5 @@
 #include "masterdata/uf_utm_empresas.h"
+#include "annual/finiquitos.h"
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
@@ -167,6 +168,10 @@ bool IngresaUFUTMEmpresas(const QString &anoTexto, int mes, double uf, double su
                      r.fallidas.join(QStringLiteral("\r")));
     if (!r.escritas.isEmpty())
         Mensaje(QStringLiteral("Los datos han sido registrados"));
+    // The active company's working month: a settlement of it whose final
+    // pay the indicators changed is to be saved again.
+    if (r.escritas.contains(estado::CodEmpresa) && estado::Periodo == RPeriodo::de(anoNum, mes))
+        finiquitos::DiceFiniquitosPorGuardar();
     if (resultado)
         *resultado = r;
     return !r.escritas.isEmpty();

@@ -12,6 +12,8 @@
 #include "core/cerrojo_empresa.h"
 #include "core/mes_abierto.h"
 #include "core/puntos_control.h"
+#include "masterdata/parametros.h"
+#include "masterdata/uf_utm_empresas.h"
 #include "movements/anticipos.h"
 #include "movements/inasistencias.h"
 #include "payroll/calculo_pago.h"
@@ -391,6 +393,8 @@ private slots:
     void liquidoQueSuMesYaNoDa_data();
     void liquidoQueSuMesYaNoDa();
     void liquidoTecleadoSeQuedaHastaQueElMesCambie();
+    void guardarLoQueLeeElMesNombraElFiniquito_data();
+    void guardarLoQueLeeElMesNombraElFiniquito();
 };
 
 void TestFiniquitos::saldoPrestamos_data()
@@ -2350,6 +2354,52 @@ void TestFiniquitos::liquidoTecleadoSeQuedaHastaQueElMesCambie()
     h.sigue("sueldo 330000");
     QVERIFY(LeeFiniquito(h.rut, d)->porGuardar);
     QCOMPARE(LeeFiniquito(h.rut, d)->liquidoDelMes, std::optional<long long>(178112));
+}
+
+void TestFiniquitos::guardarLoQueLeeElMesNombraElFiniquito_data()
+{
+    QTest::addColumn<QString>("guardado");   // what the clerk saves after the settlement
+    QTest::addColumn<bool>("nombrado");      // whether its save names the settlement to save again
+    // «Indicadores UF/UTM» of December for every company, UTM 30,000 → 10,000:
+    // the month's pay withholds tax now (see liquidoQueSuMesYaNoDa).
+    QTest::newRow("indicadores: UTM") << "indicadores 10000" << true;
+    // The same values again: the pay is what the settlement stored.
+    QTest::newRow("indicadores sin cambio") << "indicadores 30000" << false;
+    // «Tabla de Parámetros» accepted with the UTM changed the same way.
+    QTest::newRow("parámetros: UTM") << "parametros 10,000" << true;
+    QTest::newRow("parámetros sin cambio") << "parametros 30,000" << false;
+}
+
+// A save of what every pay of the working month reads (its parameters, its
+// indicators) tells the clerk, in the words of the record's and the
+// movements' saves, of a settlement of the month whose final pay it changed.
+void TestFiniquitos::guardarLoQueLeeElMesNombraElFiniquito()
+{
+    QFETCH(QString, guardado);
+    QFETCH(bool, nombrado);
+    EntornoPrueba e;
+    Historia h;
+    prueba_cierre::creaEmpresa(e, 2026, 12, {prueba_cierre::empleado(h.rut, "PEREZ", "JUAN")});
+    inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", "001"}, {"EMP_NOMBRE", "ACME"}, {"EMP_NUMRUT", "76086428-5"}});
+    h.sigue("finiquito 20/12/2026");
+    QVERIFY(!LeeFiniquito(h.rut, QDate(2026, 12, 20))->porGuardar);
+    e.mensajes().mostrados.clear();
+
+    const QStringList w = guardado.split(' ');
+    if (w[0] == "indicadores") {
+        QVERIFY(IngresaUFUTMEmpresas("2026", 12, 20000, 135000, w[1].toDouble()));
+    } else {
+        parametros::ValoresParametros v;
+        QVERIFY(parametros::CargaParametros(CarpetaMes(), {}, v));
+        v.utm = w[1];
+        v.v[1] = "6.40";   // the ex-INP rate, which the screen requires; PEREZ is in a fund
+        const parametros::ResultadoAceptar r = parametros::AceptaParametros(v, {}, true);
+        QVERIFY2(r.aceptado, qPrintable(r.falla.mensaje));
+    }
+    const QString palabras = "El líquido del mes del finiquito de PEREZ SOTO JUAN (20/12/2026) cambió: debe guardarse "
+                             "otra vez en Finiquitos antes de imprimirlo o cerrar el mes.";
+    QCOMPARE(e.mensajes().contiene(palabras), nombrado);
+    QCOMPARE(LeeFiniquito(h.rut, QDate(2026, 12, 20))->porGuardar, nombrado);
 }
 
 QTEST_MAIN(TestFiniquitos)

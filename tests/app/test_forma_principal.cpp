@@ -214,6 +214,7 @@ private slots:
     void mesDanadoDejaLlegarALaRecuperacion();
     void versionDeLaCarpetaDeDatos_data();
     void versionDeLaCarpetaDeDatos();
+    void arranqueLeeLaConfiguracionDeLaEmpresaUnaVez();
 };
 
 void TestFormaPrincipal::initTestCase()
@@ -1622,6 +1623,47 @@ void TestFormaPrincipal::versionDeLaCarpetaDeDatos()
     QCOMPARE(q.entero("minima"), qint64(actualiza::VersionPrograma));
     q.siguiente();
     QVERIFY(q.eof());
+}
+
+// One start of a tree kept up to date reads the active company's Empresa.cfg
+// three times, once in each pass that needs it: the check that the tree's
+// tables are up to date (the working month names the folders it looks at),
+// the check of every company for a closing left unfinished, which may write
+// the file, and the load after it, for all the window shows of it (its
+// month and whether it is closed, a month open for changes, the first month
+// of its installation that the reminder of months left open reads). It was
+// read eighteen times. What a later look shows is read then: another
+// workstation may have written the file meanwhile.
+void TestFormaPrincipal::arranqueLeeLaConfiguracionDeLaEmpresaUnaVez()
+{
+    EntornoPrueba e;
+    dosEmpresasCon001Activa(e);
+    for (const QString &codigo : {QString("001"), QString("002")}) {
+        CreaBasesDelMes(codigo, 2026, 7);
+        QVERIFY(InicializaEmpresaCfg(codigo, 2026, 7));
+    }
+    actualiza::ActualizaTablas();   // the tree as an earlier start left it
+    db::cierraConexiones();
+    const QString suyo = QFileInfo(archivoEmpresaCfg("001")).absoluteFilePath();
+    int lecturas = 0;
+    ini::AlLeer = [&](const QString &ruta) { lecturas += QFileInfo(ruta).absoluteFilePath() == suyo; };
+    const struct Quita {
+        ~Quita() { ini::AlLeer = nullptr; }
+    } quita;
+
+    TFormaPrincipal w;
+    w.FormShow();
+    w.FormActivate();
+    QCOMPARE(estado::CodEmpresa, QString("001"));
+    QCOMPARE(estado::Periodo, RPeriodo::de(2026, 7));
+    QCOMPARE(w.botonMes()->text(), QString("Julio de 2026"));
+    QCOMPARE(lecturas, 3);
+
+    // Another workstation closes July: the button drawn again says so.
+    ini::ArchivoIni(archivoEmpresaCfg("001")).escribeTexto("Cierres", claveCierre(2026, 7), "1");
+    w.MuestraMes("Julio", "2026");
+    QCOMPARE(w.botonMes()->text(), QString("Julio de 2026 Cerrado "));
+    w.close();
 }
 
 int main(int argc, char *argv[])

@@ -1,3 +1,6 @@
+#include "annual/certificados.h"
+#include "annual/renta_anual.h"
+#include "closing/cierre_mes.h"
 #include "closing/empresa_cierre.h"
 #include "closing/respaldo_empresa.h"
 #include "core/actualiza_tablas.h"
@@ -574,11 +577,13 @@ struct LimiteArchivos {
 
 // A data folder of many companies, each of three years, worked under an
 // open-file limit far below the databases it holds: the start's check of
-// the whole tree, the activation of every company in turn, the backup of
-// every company and the deletion of a fund (which reads every stored month)
-// each finish, holding no more databases open than the bound. A month the
+// the whole tree, the activation of every company in turn, «Calcular
+// exentos» and every certificate of each company, the backup of every
+// company and the deletion of a fund (which reads every stored month) each
+// finish, holding no more databases open than the bound. A month the
 // deletion cannot read stops it, naming the month: the fund may be named
-// there.
+// there. The tree check's memory is said (peak resident size before and
+// after it).
 void TestEmpresas::muchasEmpresasBajoUnLimiteDeArchivos()
 {
     using namespace prueba_cierre;
@@ -596,6 +601,17 @@ void TestEmpresas::muchasEmpresasBajoUnLimiteDeArchivos()
         copiaCarpeta(emp.anio, anio);
         copiaCarpeta(emp.mes, anio + "/Mes12");
     }
+    // January 2016 closed: «Calcular exentos» has a month to compute again.
+    if (!valor(e.carpeta(), "select count(*) from afp where AFP_CODIGO = '01'").toInt())
+        inserta(e.carpeta(), "afp", {{"AFP_CODIGO", "01"}, {"AFP_NOMBRE", "CAPITAL"}, {"AFP_COTIZA", 10},
+                                     {"COD_PREVIRED", "03"}, {"AFP_SIS", 1.44}});
+    estado::Periodo = cierre::EjecutaCierreMes(QStringLiteral("001"), estado::Periodo);
+    QCOMPARE(estado::Periodo, RPeriodo::de(2016, 2));
+    // The certificates' factors, in February's parameters.
+    QStringList factores;
+    for (int m = 1; m <= 12; ++m)
+        factores << QStringLiteral("F%1 = '1.%2'").arg(m).arg(m, 3, 10, QLatin1Char('0'));
+    db::Consulta(carpetaMesDe("001", 2016, 2), "update fijos set " + factores.join(", ")).ejecuta();
     for (int i = 2; i <= Empresas; ++i) {
         const QString codigo = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
         copiaCarpeta(emp.carpeta, e.carpeta() + "Empresa" + codigo);
@@ -613,11 +629,19 @@ void TestEmpresas::muchasEmpresasBajoUnLimiteDeArchivos()
     };
 
     // The start's check of the whole tree, after a table update.
+    const auto picoKb = [] {
+        rusage uso {};
+        ::getrusage(RUSAGE_SELF, &uso);
+        return static_cast<long>(uso.ru_maxrss);
+    };
+    const long picoAntes = picoKb();
     actualiza::MarcaArbolPorRevisar();
     actualiza::ActualizaTablas();
     QVERIFY2(e.mensajes().mostrados.isEmpty(), qPrintable(e.mensajes().ultimo()));
     QCOMPARE(actualiza::VersionArbol(), actualiza::VersionEsquema);
     acotado("revisión del árbol");
+    qInfo("revisión del árbol de %d empresas: memoria residente máxima %ld KB antes, %ld KB después", Empresas, picoAntes,
+          picoKb());
 
     // Every company activated in turn.
     for (int i = 1; i <= Empresas; ++i) {
@@ -628,6 +652,23 @@ void TestEmpresas::muchasEmpresasBajoUnLimiteDeArchivos()
         QCOMPARE(estado::CodEmpresa, f.Codigo);
         acotado("activación");
     }
+
+    // «Calcular exentos» and every certificate of each company in turn: the
+    // closed January read again, the year's rows written.
+    for (int i = 1; i <= Empresas; ++i) {
+        FilaEmpresa f;
+        f.Codigo = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        f.Nombre = "EMPRESA " + f.Codigo;
+        ActivaEmpresa(f);
+        QCOMPARE(estado::Periodo, RPeriodo::de(2016, 2));
+        renta_anual::RecalcularMesesAnteriores();
+        acotado("cálculo de exentos");
+        const certificados::Busqueda b = certificados::BuscarTrabajadores();
+        QCOMPARE(int(b.todos.size()), 1);
+        certificados::TodosLosCertificados(b.todos, certificados::LeeFactores());
+        acotado("certificados de renta");
+    }
+    QCOMPARE(valor(e.carpeta() + "Empresa032/Periodo2016", "select count(distinct RES_NUMMES) from resanual").toInt(), 12);
 
     // The backup of every company, as «Respaldo General» takes them.
     for (int i = 1; i <= Empresas; ++i) {

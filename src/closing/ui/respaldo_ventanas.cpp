@@ -1,4 +1,5 @@
 #include "closing/ui/respaldo_ventanas.h"
+#include "annual/finiquitos.h"
 
 #include "closing/cierre_mes.h"
 #include "closing/preparacion_respaldo.h"
@@ -758,8 +759,11 @@ QString ArchivoAfpIsaprePropuesto()
 int RecuperacionAFPeIsapres(const QString &archivo)
 {
     const respaldo::ResultadoRestauracion r = respaldo::RecuperaAfpIsapre(archivo);
-    if (r.ok)
+    if (r.ok) {
+        // The funds' rates came back as the archive holds them.
+        finiquitos::DiceFiniquitosPorGuardar();
         return 1;
+    }
     MensajeError(r.mensaje.isEmpty() ? textoError(r.error) : r.mensaje);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "masterdata/ui/afp_isapre_ventanas.h"
+#include "annual/finiquitos.h"
 #include "core/ui/cambios_pendientes.h"
 #include "core/ui/campos_numericos.h"
 #include "platform/widgets/edit_monto.h"
@@ -450,6 +451,9 @@ void TFormaEdAFP::BtnAceptarClick()
                           QStringLiteral("la A.F.P."), NuevoCodigoAfp, m_leida))
         return;
     m_cambios->olvida();
+    // Every pay of the working month reads the fund's rate.
+    if (estado::ModificandoInstitucion)
+        finiquitos::DiceFiniquitosPorGuardar();
     if (alGrabar)
         alGrabar();
     if (estado::ModificandoInstitucion) {

@@ -1,4 +1,5 @@
 #include "masterdata/ui/cargas_ventanas.h"
+#include "annual/finiquitos.h"
 
 #include "core/carpetas.h"
 #include "core/estado.h"
@@ -105,7 +106,9 @@ void TFormaCargas::eliminar()
 {
     if (hayFilaActual() && Confirma(QStringLiteral("¿ Elimina este registro ?")) == IdOk) {
         try {
-            cargas::EliminaCargas(rutFila(filaActual()));
+            const QString rut = rutFila(filaActual());
+            cargas::EliminaCargas(rut);
+            finiquitos::DiceFiniquitosPorGuardar(rut);
         } catch (const db::ErrorBaseDatos &e) {
             MensajeFallaGuardado(e);
         }
@@ -257,5 +260,6 @@ void TFormaEdCargas::BtnAceptarClick()
         MensajeFallaGuardado(e);
         return;
     }
+    finiquitos::DiceFiniquitosPorGuardar(m_ruts[i]);
     accept();
 }

@@ -1,4 +1,5 @@
 #include "masterdata/ui/reajuste_ventana.h"
+#include "annual/finiquitos.h"
 
 #include "core/carpetas.h"
 #include "core/estado.h"
@@ -263,8 +264,10 @@ void TFrmReajuste::BitBtn1Click()
     }
     // The grid reopens in the order the clerk chose.
     abre(m_orden);
-    if (r.cantidad > 0)
+    if (r.cantidad > 0) {
         Mensaje(reajuste::MensajeReajuste(pedido, r));
+        finiquitos::DiceFiniquitosPorGuardar();
+    }
     CheckBox1->setChecked(false);
     RxDBGrid1->clearSelection();
     CuedPesos->fijaValor(0);

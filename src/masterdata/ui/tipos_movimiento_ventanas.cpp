@@ -1,4 +1,5 @@
 #include "masterdata/ui/tipos_movimiento_ventanas.h"
+#include "annual/finiquitos.h"
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
@@ -191,6 +192,9 @@ void TFormaMntHabDesc::eliminar()
             // follows at the next start, and the clerk is told so.
             if (const QString aviso = EliminaTipoMovimiento(CarpetaMes(), codigo, n); !aviso.isEmpty())
                 Mensaje(aviso);
+            // Its movements of the working month went with it.
+            if (n > 0)
+                finiquitos::DiceFiniquitosPorGuardar();
         }
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
@@ -459,6 +463,9 @@ void TFormaEdTipMov::BtnAceptarClick()
         return;
     }
     m_cambios->olvida();
+    // A type changed is read by every pay that holds one of its movements.
+    if (m_modificar)
+        finiquitos::DiceFiniquitosPorGuardar();
     accept();
 }
 

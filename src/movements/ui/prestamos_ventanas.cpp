@@ -1,4 +1,5 @@
 #include "movements/ui/prestamos_ventanas.h"
+#include "annual/finiquitos.h"
 
 #include "core/ui/ayuda.h"
 #include "core/ui/cambios_pendientes.h"
@@ -318,6 +319,8 @@ void TFormaPrestamos::eliminar()
         return;
     try {
         EliminaPrestamo(CarpetaPeriodo(), p.PER_NUMRUT, p.PRE_NUMERO);
+        // Its instalment of the working month goes with it.
+        finiquitos::DiceFiniquitosPorGuardar(p.PER_NUMRUT);
     } catch (const db::ErrorBaseDatos &e) {
         MensajeFallaGuardado(e);
     }
@@ -679,6 +682,8 @@ void TFormaEdPrestamos::Btn_AceptarClick()
         MensajeFallaGuardado(e);
         return;
     }
+    // The working month's pay deducts its instalment.
+    finiquitos::DiceFiniquitosPorGuardar(d.rut);
     accept();
 }
 

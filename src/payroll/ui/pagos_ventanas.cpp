@@ -1,4 +1,5 @@
 #include "payroll/ui/pagos_ventanas.h"
+#include "annual/finiquitos.h"
 
 #include "core/carpetas.h"
 #include "core/configuracion.h"
@@ -816,6 +817,8 @@ void TFrmElimSobreGiro::AceptarClick()
         return;
     case pagos::ResultadoSobregiro::Eliminado:
         Mensaje(QStringLiteral("Sobregiro correctamente eliminado"));
+        // The working month's pay no longer deducts it.
+        finiquitos::DiceFiniquitosPorGuardar(m_rut->currentText());
         break;
     case pagos::ResultadoSobregiro::SinSobregiro:
         Mensaje(QStringLiteral("Este trabajador no tiene sobregiro este mes"));

@@ -26,6 +26,7 @@
 namespace ini {
 
 int EsperaCerrojoMs = 15000;
+std::function<void(const QString &ruta)> AlLeer;
 
 namespace {
 
@@ -284,6 +285,8 @@ bool ArchivoIni::existe() const { return QFileInfo::exists(m_ruta); }
 
 ContenidoIni ArchivoIni::lee() const
 {
+    if (AlLeer)
+        AlLeer(m_ruta);
     const QFileInfo info(m_ruta);
     if (!info.exists())
         return {};
@@ -560,8 +563,18 @@ QString ArchivoIni::leeTexto(const QString &seccion, const QString &clave, const
 
 int ArchivoIni::leeEntero(const QString &seccion, const QString &clave, int porDefecto) const
 {
+    return lee().entero(seccion, clave, porDefecto);
+}
+
+bool ContenidoIni::logico(const QString &seccion, const QString &clave, bool porDefecto) const
+{
+    return entero(seccion, clave, porDefecto ? 1 : 0) != 0;
+}
+
+int ContenidoIni::entero(const QString &seccion, const QString &clave, int porDefecto) const
+{
     bool existe = false;
-    const QString v = lee().valor(seccion, clave, {}, &existe).trimmed();
+    const QString v = valor(seccion, clave, {}, &existe).trimmed();
     if (!existe || v.isEmpty())
         return porDefecto;
     bool ok = false;

@@ -35,6 +35,9 @@ inline constexpr int LargoMaximoLinea = 64 * 1024;
 QString TextoNoIni(const QByteArray &bytes);
 // How long a write waits for another workstation's lock (tests shorten it).
 extern int EsperaCerrojoMs;
+// Told the path of every file read, each time it is read (tests count the
+// reads of one file); none by default.
+extern std::function<void(const QString &ruta)> AlLeer;
 // A lock file that is still empty this long after it was made belongs to a
 // program that died between creating and filling it, unless a live process
 // still holds the system's lock on it (a holder stopped between the two).
@@ -103,6 +106,9 @@ public:
     // "clave=valor" lines of a section, in file order.
     QStringList lineas(const QString &seccion) const;
     QString valor(const QString &seccion, const QString &clave, const QString &porDefecto, bool *existe = nullptr) const;
+    // Read as ArchivoIni::leeEntero and leeLogico read them.
+    int entero(const QString &seccion, const QString &clave, int porDefecto = 0) const;
+    bool logico(const QString &seccion, const QString &clave, bool porDefecto = false) const;
 
     void fija(const QString &seccion, const QString &clave, const QString &valor);
     void borraClave(const QString &seccion, const QString &clave);
