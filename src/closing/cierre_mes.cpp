@@ -2064,6 +2064,11 @@ RPeriodo EjecutaCierreMes(const QString &codigo, const RPeriodo &periodo, const 
                     if (cols.isEmpty())
                         return;
                     const QString lista = cols.join(QStringLiteral(", "));
+                    // The new year's ledger is this copy alone: rows a write
+                    // put into the empty tables a refused closing made would
+                    // stand twice beside it.
+                    q.sql(QStringLiteral("delete from aniosig.%1").arg(tabla));
+                    q.ejecuta();
                     q.sql(QStringLiteral("insert into aniosig.%1 (%2) select %2 from anio.%1 order by rowid").arg(tabla, lista));
                     q.ejecuta();
                 };

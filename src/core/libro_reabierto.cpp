@@ -1,4 +1,5 @@
 #include "core/libro_reabierto.h"
+#include "core/mes_abierto.h"
 
 #include "platform/db/consulta.h"
 
@@ -255,7 +256,7 @@ std::optional<Prestamo> DeJson(const QJsonValue &v)
 namespace {
 
 // The later years' folders beside the year folder attached as `esquemaAnio`
-// ("…/PeriodoYYYY") holding a loan ledger, by year.
+// ("…/PeriodoYYYY") holding a copy of its loan ledger, by year.
 QList<QPair<int, QString>> aniosPosterioresDe(db::Consulta &q, const QString &esquemaAnio)
 {
     QList<QPair<int, QString>> r;
@@ -278,7 +279,8 @@ QList<QPair<int, QString>> aniosPosterioresDe(db::Consulta &q, const QString &es
         if (!otro.hasMatch() || otro.captured(1).toInt() <= m.captured(1).toInt())
             continue;
         const QString carpeta = empresa.filePath(nombre);
-        if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("PRESTAMO")))
+        if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("PRESTAMO"))
+            && AnioConCopiaDelLibro(carpeta))
             r.append({otro.captured(1).toInt(), carpeta});
     }
     return r;

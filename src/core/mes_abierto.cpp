@@ -287,6 +287,18 @@ bool HayMarcaCierre(const QString &carpetaMes, const RPeriodo &p) { return hayMa
 
 bool HayMarcaReapertura(const QString &carpetaMes, const RPeriodo &p) { return hayMarcaSuelta(carpetaMes, kReapertura, p); }
 
+bool AnioConCopiaDelLibro(const QString &carpetaAnio)
+{
+    static const QRegularExpression forma(QStringLiteral("^(.*/Empresa[0-9]{3})/Periodo([0-9]{4})$"));
+    const QRegularExpressionMatch m = forma.match(canonica(carpetaAnio));
+    if (!m.hasMatch())
+        return false;
+    const RPeriodo diciembre = RPeriodo::de(m.captured(2).toInt() - 1, 12);
+    const QString carpetaDiciembre = m.captured(1) + QStringLiteral("/Periodo") + diciembre.Ano + QStringLiteral("/Mes12");
+    return HayMarcaCierre(carpetaDiciembre, diciembre) || HayMarcaReapertura(carpetaDiciembre, diciembre)
+        || EmpresaCfg(m.captured(1)).cierresMes(diciembre.AnoNum, 12);
+}
+
 void AnotaMarcaCierre(db::Consulta &q, const QString &esquema, const RPeriodo &p, bool quitaReapertura)
 {
     if (quitaReapertura) {

@@ -111,6 +111,13 @@ void CreaTablasMarcaMes(const QString &carpetaMes);
 bool HayMarcaCierre(const QString &carpetaMes, const RPeriodo &p);
 // Whether the month was reopened for changes after a closing.
 bool HayMarcaReapertura(const QString &carpetaMes, const RPeriodo &p);
+// Whether the year folder ("…/EmpresaNNN/PeriodoYYYY") holds the copy of
+// the year before's loan ledger that its December closing makes: that
+// December was closed (its closing or reopening mark, or Empresa.cfg
+// [Cierres]). A December closing refused after it made the new year's
+// folders leaves their tables empty and no copy: a write reaching them as
+// one would be copied over again by the closing that commits.
+bool AnioConCopiaDelLibro(const QString &carpetaAnio);
 // Inside the caller's transaction on `q`'s folder: the closing mark of `p`
 // in the schema `esquema` ("main" or an attached month), replacing a
 // reopening mark. The tables must exist.

@@ -159,7 +159,8 @@ QString proximaCuota(const QList<CuotaPrestamo> &cuotas)
 }
 
 // The later year folders of the company holding a loan ledger (a December
-// closing's copy of this year's, and so on), in order of years.
+// closing's copy of this year's, and so on), in order of years. A folder a
+// refused December closing made holds empty tables, no copy.
 QList<QPair<int, QString>> aniosPosteriores(const QString &carpetaPeriodo)
 {
     QList<QPair<int, QString>> r;
@@ -176,7 +177,8 @@ QList<QPair<int, QString>> aniosPosteriores(const QString &carpetaPeriodo)
         if (!m.hasMatch() || m.captured(1).toInt() <= propio.captured(1).toInt())
             continue;
         const QString carpeta = empresa.filePath(nombre);
-        if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("Prestamo")))
+        if (QFileInfo::exists(db::archivoBase(carpeta)) && db::existeTabla(carpeta, QStringLiteral("Prestamo"))
+            && AnioConCopiaDelLibro(carpeta))
             r.append({m.captured(1).toInt(), carpeta});
     }
     return r;

@@ -765,6 +765,9 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   cambia M N           "Modificar": amount M in N instalments, first month as it was
     //   elimina              "Eliminar": the loan and its instalments go
     //   cierra               the working month's pay deducts its instalments, the month closes
+    //   nocierra             the working month's closing is refused (his AFP code unknown
+    //                        to it, put back after): it has made the next month's folders
+    //   sinprestamo AAAA     that year's folder holds no loan
     //   reabre MM/AAAA       that closed month is open again and is the working month
     //   vuelve               the reopened month closes again by the way back to the working month:
     //                        "Volver al Mes Actual"; "vuelve salida": the program's exit;
@@ -808,6 +811,25 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << QStringList{"presta 300000 3 12/2026", "mueve 02/3 12/2026 100000", "mueve 03/3 12/2026 100000", "cierra",
                        "finiquito"}
         << "12/2026=300000 01/2027=0" << 0LL << 300000LL;
+    // December's closing refused after it made the new year's folders:
+    // their empty tables are no copy of the ledger. A loan typed in
+    // November reopened (60,000 in 2 from January, 01 moved to February)
+    // stays out of them, and December's closing copies it once: the
+    // settlement in January takes the 60,000, both in February.
+    QTest::newRow("préstamo en mes reabierto tras un cierre de diciembre rechazado")
+        << 2026 << 11
+        << QStringList{"cierra", "nocierra", "reabre 11/2026", "presta 60000 2 01/2027", "mueve 01/2 02/2027 30000",
+                       "sinprestamo 2027", "vuelve", "cierra", "finiquito"}
+        << "11/2026=0 12/2026=0 01/2027=0" << 60000LL << 60000LL;
+    // The same empty tables do not say that the new year deleted a loan
+    // typed before: November reopened changes it to 90,000 in 3 of 30,000
+    // from December. December deducts 30,000, January 30,000, the
+    // settlement takes February's. 30,000 x 3 = 90,000.
+    QTest::newRow("cambio en mes reabierto tras un cierre de diciembre rechazado")
+        << 2026 << 11
+        << QStringList{"presta 60000 2 12/2026", "cierra", "nocierra", "reabre 11/2026", "cambia 90000 3", "vuelve",
+                       "cierra", "finiquito"}
+        << "11/2026=0 12/2026=30000 01/2027=30000" << 30000LL << 90000LL;
     // 90,000 in 3: January deducts 30,000 and closes; in February 4
     // instalments: 01 stays paid, the 60,000 owed goes in 3 of 20,000 from
     // February. February deducts 20,000; the settlement takes March and
@@ -1270,6 +1292,18 @@ struct HistoriaPrestamo {
         } else if (w[0] == "cierra") {
             descuentoDelMes();
             estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+        } else if (w[0] == "nocierra") {
+            db::Consulta(CarpetaMes(), "update personal set AFP_CODIGO = '99' where PER_NUMRUT = '" + rut + "'").ejecuta();
+            try {
+                cierre::EjecutaCierreMes("001", estado::Periodo);
+                QFAIL("el cierre debió rechazarse");
+            } catch (const cierre::ErrorCierre &) {
+            }
+            db::Consulta(CarpetaMes(), "update personal set AFP_CODIGO = '01' where PER_NUMRUT = '" + rut + "'").ejecuta();
+        } else if (w[0] == "sinprestamo") {
+            const QString carpeta = carpetaEmpresaDe("001") + "/Periodo" + w[1];
+            QVERIFY(db::existeTabla(carpeta, "DETPREST"));
+            QCOMPARE(valor(carpeta, "select (select count(*) from PRESTAMO) + (select count(*) from DETPREST)").toInt(), 0);
         } else if (w[0] == "reabre") {
             int m = 0, a = 0;
             QVERIFY(LeePeriodoPrestamo(w[1], m, a));
