@@ -3,6 +3,7 @@
 #include "core/cuotas_cierre.h"
 #include "core/estado.h"
 #include "core/libro_reabierto.h"
+#include "core/mes_abierto.h"
 #include "core/schema.h"
 #include "movements/prestamos.h"
 #include "movements/reportes_prestamos.h"
@@ -123,6 +124,20 @@ QStringList filasCuotas(const QString &carpeta)
 // 2027, recording the year's ledger as it finds it. The working month is
 // December 2026.
 // December of `anio` reopened (again): the ledgers recorded as it finds them.
+// December of `ano` closed, as a closing leaves it (its mark): the next
+// year's folder then holds a copy of its ledger. `reabierto`: opened again
+// for changes since (its reopening mark alone).
+void diciembreCerrado(int ano, bool reabierto = false)
+{
+    const QString carpeta = carpetaMesDe(estado::CodEmpresa, ano, 12);
+    const RPeriodo diciembre = RPeriodo::de(ano, 12);
+    QDir().mkpath(carpeta);
+    CreaTablasMarcaMes(carpeta);
+    AgregaMarcasMes(carpeta, diciembre, reabierto);
+    if (reabierto)
+        QuitaMarcaTrasCfg(carpeta, diciembre, false, [](const MarcasMes &) { return true; });
+}
+
 void registraReapertura(const QString &anio)
 {
     {
@@ -146,6 +161,7 @@ QString diciembreReabierto(const QString &anio)
     trabajaEn("12/2026");
     QDir().mkpath(CarpetaMes());
     CreaTablasMensuales(CarpetaMes());
+    diciembreCerrado(2026, true);
     registraReapertura(anio);
     return siguiente;
 }
@@ -364,6 +380,7 @@ void TestPrestamos::numeracion()
     const QString siguiente = CarpetaPeriodo();
     QDir().mkpath(siguiente);
     CreaTablasPeriodo(siguiente);
+    diciembreCerrado(2004);
     estado::Periodo = RPeriodo::de(2004, 4);
     ejecuta(siguiente, "insert into PRESTAMO (PER_NUMRUT, PRE_NUMERO, PRE_MONTO) values ('01234567-8', 5, 1000)");
     QCOMPARE(SiguienteNumeroPrestamo(a.carpeta, "01234567-8"), 6);
@@ -823,6 +840,7 @@ void TestPrestamos::cambioDelAnoReabiertoEnCadaAno()
             QDir().mkpath(carpeta);
             for (const char *tabla : {"PRESTAMO", "DETPREST"})
                 db::copiaTabla(siguiente, carpeta, tabla);
+            diciembreCerrado(ano - 1);
         }
     const QString antes = LibroPrestamosEntero(anio);
     const QString copiaAntes = LibroPrestamosEntero(siguiente);

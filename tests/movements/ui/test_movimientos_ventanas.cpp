@@ -22,6 +22,7 @@
 #include "platform/widgets/edit_monto.h"
 #include "movements/empresa_movimientos.h"
 #include "core/libro_reabierto.h"
+#include "core/mes_abierto.h"
 #include "support/cifras_prueba.h"
 #include "support/aplicacion_prueba.h"
 #include "support/entorno_prueba.h"
@@ -561,6 +562,11 @@ void TestMovimientosVentanas::prestamoQueElAnoSiguienteYaPago()
     CreaTablasPeriodo(siguiente);
     for (const char *tabla : {"PRESTAMO", "DETPREST"})
         db::copiaTabla(e.ano, siguiente, tabla);
+    // Its copy, as the closing of December leaves it with its mark.
+    const QString diciembre = CarpetaEmpresa() + "/Periodo2004/Mes12";
+    QDir().mkpath(diciembre);
+    CreaTablasMarcaMes(diciembre);
+    AgregaMarcasMes(diciembre, RPeriodo::de(2004, 12), false);
     db::Consulta(siguiente, "update DETPREST set DET_PAGADO = 'SI' where DET_CUOTA = '01/3'").ejecuta();
     const QString texto = "El préstamo 1 de X ya tiene cuotas pagadas en 2005: modifíquelo en el mes actual, mayo de 2004.";
 
