@@ -134,6 +134,21 @@ QString nombreDeFila(const db::Consulta &q)
         .simplified();
 }
 
+// The numbers of the loans, in the ledger under `esquema` of `q`, of the
+// employment hired `ingreso` that the settlement of `fecha` ends.
+QSet<int> prestamosDelEmpleo(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &ingreso,
+                             const QDate &fecha)
+{
+    QSet<int> r;
+    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente())
+        if (PrestamoDelEmpleo(q.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
+            r.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
+    q.cierra();
+    return r;
+}
+
 // The open instalments of the loans of the employment the settlement ends
 // (recorded as granted in the employment hired on `ingreso`, which its date
 // `fecha` ends, PrestamoDelEmpleo: a worker hired again under his RUT has
@@ -148,13 +163,7 @@ QString nombreDeFila(const db::Consulta &q)
 void cuotasAbiertas(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &ingreso, const QDate &fecha,
                     SaldoPrestamos &s, const QStringList &mesesPosteriores = {}, int numero = 0)
 {
-    QSet<int> delEmpleo;
-    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
-    q.param(QStringLiteral("rut"), rut).abre();
-    for (; !q.eof(); q.siguiente())
-        if (PrestamoDelEmpleo(q.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
-            delEmpleo.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
-    q.cierra();
+    const QSet<int> delEmpleo = prestamosDelEmpleo(q, esquema, rut, ingreso, fecha);
     const QString mesFiniquito = PeriodoPrestamo(fecha.month(), fecha.year());
     // A paid one without a mark (an earlier version's write) by the taker it paid by.
     const QHash<qlonglong, QString> sinMarca = TomasSinMarca(q.carpeta(), esquema);
@@ -203,13 +212,7 @@ QString enumeraTextos(const QStringList &l)
 QStringList descontadasEnOtroEmpleo(db::Consulta &q, const QString &esquema, const QString &rut, const QDate &ingreso,
                                     const QDate &fecha, const QStringList &mesesPosteriores)
 {
-    QSet<int> delEmpleo;
-    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
-    q.param(QStringLiteral("rut"), rut).abre();
-    for (; !q.eof(); q.siguiente())
-        if (PrestamoDelEmpleo(q.fecha(QStringLiteral("PRE_INGRESO")), ingreso, fecha))
-            delEmpleo.insert(int(q.entero(QStringLiteral("PRE_NUMERO"))));
-    q.cierra();
+    const QSet<int> delEmpleo = prestamosDelEmpleo(q, esquema, rut, ingreso, fecha);
     QStringList r;
     if (delEmpleo.isEmpty())
         return r;
