@@ -317,9 +317,15 @@ FilaLeida GuardaContrato(const Contrato &c, bool conPersonal, QString *falloPost
                                            : personal::RetiroDeFiniquito(empresa, QStringLiteral("main"), c.rut,
                                                                          i.fecha(QStringLiteral("PER_FECING")), retiroAnterior,
                                                                          c.fechaTermino);
-        i.cierra();
         if (!conservado.isEmpty())
             throw db::ErrorBaseDatos(conservado);
+        // A termination date typed before the record's hire, as the
+        // employee editor refuses it.
+        if (!i.eof() && c.fechaTermino != retiroAnterior)
+            if (const QString antes = personal::RetiroAntesDelIngreso(c.fechaTermino, i.fecha(QStringLiteral("PER_FECING")));
+                !antes.isEmpty())
+                throw db::ErrorBaseDatos(antes);
+        i.cierra();
         db::Consulta p(empresa, QStringLiteral("update mes.personal set PER_FECRET = :f where PER_NUMRUT = :r"));
         p.param(QStringLiteral("f"), fechaOVacia(c.fechaTermino)).param(QStringLiteral("r"), c.rut).ejecuta();
     }

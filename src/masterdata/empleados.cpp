@@ -578,6 +578,16 @@ static QString retiroAntesDelReingreso(const QDate &finiquito, const QDate &ingr
         .arg(finiquito.toString(formato), ingreso.toString(formato), retiro.toString(formato));
 }
 
+QString RetiroAntesDelIngreso(const QDate &retiro, const QDate &ingreso)
+{
+    if (!retiro.isValid() || !ingreso.isValid() || retiro >= ingreso)
+        return {};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("La fecha de retiro, %1, es anterior a la fecha de ingreso, %2: ningún mes pagaría ese empleo, ni "
+                          "un finiquito podría terminarlo. Deje vacía la fecha de retiro, o ingrese una desde el %2.")
+        .arg(retiro.toString(formato), ingreso.toString(formato));
+}
+
 QString RetiroDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingresoGuardado,
                           const QDate &retiroGuardado, const QDate &retiro, const QDate &ingreso)
 {
@@ -1015,6 +1025,15 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
                     return falla(retiroAntesDelReingreso(anterior, ingresoNuevo, retiroNuevo), DatosLaborales,
                                  QStringLiteral("MEdRetiro"));
             }
+        }
+        // Without a settlement as well: no month would pay that employment,
+        // no settlement could end it (its date would come before the hire),
+        // and what its loans owe would stay owed. A record stored so before
+        // still saves its other fields.
+        if (const QDate ingresoNuevo = columnas.value("PER_FECING").toDate();
+            c.nuevo || ingresoNuevo != ingresoAnterior.toDate() || retiroNuevo != retiroAnterior) {
+            if (const QString antes = RetiroAntesDelIngreso(retiroNuevo, ingresoNuevo); !antes.isEmpty())
+                return falla(antes, DatosLaborales, QStringLiteral("MEdRetiro"));
         }
         PuntoControl("personal: revisado");
 

@@ -224,6 +224,11 @@ int CopiasQueAlcanzaCorreccionDeIngreso(const QString &carpetaEmpresa, bool conV
 QString ReingresoEnMesDeFiniquito(const QString &carpeta, const QString &esquema, const QString &rut, const QDate &ingreso,
                                   const QDate &retiro = {});
 
+// Why a record cannot be saved retired on `retiro` when hired on
+// `ingreso`: no month would pay that employment, and no settlement could
+// end it. Empty when either is missing or the retirement is not before the hire.
+QString RetiroAntesDelIngreso(const QDate &retiro, const QDate &ingreso);
+
 // Why the stored record (hired `ingresoGuardado`, retired
 // `retiroGuardado`) cannot take the retirement date `retiro` (invalid:
 // cleared): a standing settlement of the RUT on `retiroGuardado` ended that

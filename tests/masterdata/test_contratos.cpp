@@ -231,6 +231,12 @@ void TestContratos::retiroDeOtroEmpleo_data()
     // (a hire date corrected since): its end is her retirement date.
     QTest::newRow("sin finiquito entre ambos") << "2001-01-01" << "" << "" << "2004-12-31" << "2004-12-31" << "";
     QTest::newRow("el contrato del nuevo empleo") << "2004-03-01" << "2004-02-29" << "" << "2004-12-31" << "2004-12-31" << "";
+    // An end before the record's hire (01/03/2004) is refused as the employee
+    // editor refuses that retirement: nothing is written.
+    QTest::newRow("término antes del ingreso")
+        << "2004-03-01" << "" << "" << "2004-02-15" << ""
+        << "La fecha de retiro, 15/02/2004, es anterior a la fecha de ingreso, 01/03/2004: ningún mes pagaría ese empleo, "
+           "ni un finiquito podría terminarlo. Deje vacía la fecha de retiro, o ingrese una desde el 01/03/2004.";
     // The record a standing settlement ended keeps its retirement date, as
     // in the employee editor.
     const QString conserva =

@@ -335,6 +335,13 @@ private slots:
         // a fraction, refused and never cut to 1.
         QTest::newRow("coma sin grupo de miles") << Ajuste([](ValoresEditor &v) { v.apv[0].depositos = "1,50"; })
                                           << "El valor ingresado en \"Dep. Convenidos (APV 1)\" no admite decimales." << -1 << "";
+        // Retired before the hire: no month would pay that employment, no
+        // settlement could end it, and its loans would stay owed.
+        QTest::newRow("retiro antes del ingreso")
+            << Ajuste([](ValoresEditor &v) { v.fechaIngreso = "15/03/2026"; v.fechaRetiro = "14/03/2026"; })
+            << "La fecha de retiro, 14/03/2026, es anterior a la fecha de ingreso, 15/03/2026: ningún mes pagaría ese "
+               "empleo, ni un finiquito podría terminarlo. Deje vacía la fecha de retiro, o ingrese una desde el 15/03/2026."
+            << 1 << "MEdRetiro";
         QTest::newRow("fecha invalida") << Ajuste([](ValoresEditor &v) { v.fechaRetiro = "31/02/2004"; })
                                         << "La fecha \"31/02/2004\" ingresada en Retiro no es válida." << -1 << "";
     }
