@@ -1863,6 +1863,87 @@ ReservaMesesPosteriores::ReservaMesesPosteriores(const QString &codigo)
     CompletaFiniquitoPendiente(codigo);
 }
 
+// The loans of his, in the ledger under `esquema` of `q`, of an earlier
+// employment than the one the settlement of `fecha` ends (recorded as
+// hired before `ingreso`) that still owe instalments after the settlement's
+// month, when no settlement of his and no retirement ended that
+// employment: the hire date a later month gave his record replaced it
+// without ending it, and the pays of the employment the settlement ends
+// deducted them. After this settlement no pay runs for him, and no
+// settlement takes them: owed for good. As "el préstamo 1, de su empleo con
+// ingreso el 17/12/2025, que aún debe $ 75,000 en las cuotas 03/4 (04/2026)
+// y 04/4 (05/2026)". The settlements are read in "main" (the company's
+// database) of `q`'s connection; every month from the loan's up to
+// `trabajo` for a record of that employment retired, each on its own
+// connection (closed months, no part of the settlement's transaction).
+QStringList sinQuienLasTome(db::Consulta &q, const QString &esquema, const QString &rut,
+                            const QDate &ingreso, const QDate &fecha, const RPeriodo &trabajo)
+{
+    QStringList r;
+    if (!ingreso.isValid())
+        return r;
+    struct Anterior { int numero; QDate empleo, tecleado; };
+    QList<Anterior> anteriores;
+    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO, PRE_FECHA from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente())
+        if (const QDate e = q.fecha(QStringLiteral("PRE_INGRESO")); e.isValid() && e < ingreso)
+            anteriores.append({int(q.entero(QStringLiteral("PRE_NUMERO"))), e, q.fecha(QStringLiteral("PRE_FECHA"))});
+    q.cierra();
+    if (anteriores.isEmpty())
+        return r;
+    QList<QDate> finiquitos;
+    q.sql(QStringLiteral("select FIN_FECFIN from main.finiqui where FIN_NUMRUT = :rut"));
+    q.param(QStringLiteral("rut"), rut).abre();
+    for (; !q.eof(); q.siguiente())
+        finiquitos << q.fecha(QStringLiteral("FIN_FECFIN"));
+    q.cierra();
+    const int mesFiniquito = OrdenPeriodoPrestamo(PeriodoPrestamo(fecha.month(), fecha.year()));
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    for (const Anterior &a : anteriores) {
+        if (std::any_of(finiquitos.cbegin(), finiquitos.cend(),
+                        [&](const QDate &f) { return f.isValid() && f >= a.empleo && f < ingreso; }))
+            continue;
+        q.sql(QStringLiteral("select DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST where DET_NUMRUT = :rut and "
+                             "DET_NUMERO = :n and coalesce(trim(DET_PAGADO), '') <> 'SI' order by rowid")
+                  .arg(esquema));
+        q.param(QStringLiteral("rut"), rut).param(QStringLiteral("n"), a.numero).abre();
+        QStringList cuotas;
+        long long debe = 0;
+        for (; !q.eof(); q.siguiente()) {
+            const QString mes = q.texto(QStringLiteral("DET_FECHA")).trimmed();
+            if (OrdenPeriodoPrestamo(mes) <= mesFiniquito)
+                continue;
+            cuotas << QStringLiteral("%1 (%2)").arg(q.texto(QStringLiteral("DET_CUOTA")).trimmed(), mes);
+            debe += q.entero(QStringLiteral("DET_MONTO"));
+        }
+        q.cierra();
+        if (cuotas.isEmpty())
+            continue;
+        // A record of that employment retired waits for its own settlement.
+        bool retirado = false;
+        const QDate desde = a.tecleado.isValid() ? std::max(a.tecleado, a.empleo) : a.empleo;
+        for (RPeriodo m = RPeriodo::de(desde.year(), desde.month());
+             !retirado && m.AnoNum * 12 + m.MesNum <= trabajo.AnoNum * 12 + trabajo.MesNum;
+             m = RPeriodo::de(m.MesNum == 12 ? m.AnoNum + 1 : m.AnoNum, m.MesNum % 12 + 1)) {
+            const QString carpeta = carpetaMesDe(estado::CodEmpresa, m.AnoNum, m.MesNum);
+            if (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("personal")))
+                continue;
+            db::Consulta p(carpeta, QStringLiteral("select PER_FECING, PER_FECRET from personal where PER_NUMRUT = :rut"));
+            p.param(QStringLiteral("rut"), rut).abre();
+            retirado = !p.eof() && p.fecha(QStringLiteral("PER_FECRET")).isValid()
+                       && PrestamoDelEmpleo(a.empleo, p.fecha(QStringLiteral("PER_FECING")), p.fecha(QStringLiteral("PER_FECRET")));
+        }
+        if (retirado)
+            continue;
+        r << QStringLiteral("el préstamo %1, de su empleo con ingreso el %2, que aún debe $ %3 en %4 %5")
+                 .arg(a.numero)
+                 .arg(a.empleo.toString(formato), QLocale(QLocale::English).toString(debe),
+                      cuotas.size() == 1 ? QStringLiteral("la cuota") : QStringLiteral("las cuotas"), enumeraTextos(cuotas));
+    }
+    return r;
+}
+
 FilaLeida GuardaFiniquito(const Finiquito &dado)
 {
     static const QStringList escritas = {
@@ -1971,6 +2052,19 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
                         .arg(f.fecha.toString(QStringLiteral("dd/MM/yyyy")), DescribeEmpleoPosterior(*posterior),
                              enumeraTextos(ajenas), MesDeAno(posterior->ano, posterior->mes)));
         }
+        // A loan of an earlier employment that nothing ended, which this
+        // employment's pays deducted: after this settlement it would stay
+        // owed for good. Refused; the clerk moves its instalments into this
+        // month, or corrects the record's hire date.
+        if (const QStringList huerfanos = sinQuienLasTome(w, Ano, f.rut, ingresoMes, f.fecha, estado::Periodo);
+            !huerfanos.isEmpty())
+            throw db::ErrorBaseDatos(
+                QStringLiteral("No se grabó el finiquito del %1: %2. Ningún finiquito ni retiro terminó ese empleo, y "
+                               "después de este finiquito ningún pago descontaría esas cuotas. Modifique el préstamo para "
+                               "que sus cuotas caigan hasta %3 (la Liquidación de Sueldo de este mes las descuenta), o, si "
+                               "es el mismo empleo, corrija su fecha de ingreso en Personal. No se grabó nada.")
+                    .arg(f.fecha.toString(QStringLiteral("dd/MM/yyyy")), enumeraTextos(huerfanos),
+                         PeriodoPrestamo(f.fecha.month(), f.fecha.year())));
         // The instalments settled are the ones open now, each with its
         // amount and month: a closing, a loan change or a moved instalment
         // since the balance was shown would otherwise leave an instalment

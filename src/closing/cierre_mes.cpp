@@ -27,6 +27,7 @@
 #include "core/textos.h"
 #include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
+#include "payroll/lineas_liquidacion.h"
 #include "payroll/produccion_liquidaciones.h"
 #include "platform/db/consulta.h"
 #include "platform/db/sentencia.h"
@@ -1468,6 +1469,144 @@ QString enumera(const QStringList &l)
     return l.size() <= 1 ? l.value(0) : l.mid(0, l.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + l.last();
 }
 
+// The settlements of the company (table "finiqui" under `esquema` of
+// `empresa`'s connection; none when `esquema` is empty), their dates by
+// RUT (trimmed).
+QHash<QString, QList<QDate>> fechasDeFiniquitos(db::Consulta &empresa, const QString &esquema)
+{
+    QHash<QString, QList<QDate>> r;
+    if (esquema.isEmpty() || !db::existeTablaEn(empresa, esquema, QStringLiteral("finiqui")))
+        return r;
+    empresa.sql(QStringLiteral("select FIN_NUMRUT, FIN_FECFIN from %1.finiqui").arg(esquema));
+    for (empresa.abre(); !empresa.eof(); empresa.siguiente())
+        if (const QDate f = empresa.fecha(QStringLiteral("FIN_FECFIN")); f.isValid())
+            r[empresa.texto(QStringLiteral("FIN_NUMRUT")).trimmed()] << f;
+    empresa.cierra();
+    return r;
+}
+
+// A worker's record in a month: the employment it holds.
+struct Empleo {
+    QDate ingreso, retiro;
+    QString nombre;
+};
+
+// The records of `personal` under `esquema` of `q`'s connection, by RUT (trimmed).
+QHash<QString, Empleo> empleosDe(db::Consulta &q, const QString &esquema)
+{
+    QHash<QString, Empleo> r;
+    if (!db::existeTablaEn(q, esquema, QStringLiteral("personal")))
+        return r;
+    q.sql(QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE, PER_FECING, PER_FECRET from %1.personal")
+              .arg(esquema));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+        if (rut.isEmpty())
+            continue;
+        const QString nombre = (q.texto(QStringLiteral("PER_APEPAT")).trimmed() + QLatin1Char(' ')
+                                + q.texto(QStringLiteral("PER_APEMAT")).trimmed() + QLatin1Char(' ')
+                                + q.texto(QStringLiteral("PER_NOMBRE")).trimmed())
+                                   .simplified();
+        r.insert(rut, {q.fecha(QStringLiteral("PER_FECING")), q.fecha(QStringLiteral("PER_FECRET")),
+                       nombre + QStringLiteral(" (R.U.T. ") + rut + QLatin1Char(')')});
+    }
+    q.cierra();
+    return r;
+}
+
+// Read when a reopened month `p` closes again, after its pay took its
+// instalments: an employment the month carries on (its records under "main"
+// of `q`'s connection), of a worker the working month (`mesTrabajo`, its
+// records `trabajo`) no longer pays (not there, or there retired before
+// it), that no settlement or retirement ended, leaves what its loans owe
+// from the working month on to no pay and no settlement, for good: a
+// later month took him out under another hire date (retired there, its
+// settlement is that employment's). The month is not closed; the clerk is told which loan, what it owes
+// and the ways through. The loans are read as the working month's pays read
+// them: in its year's ledger (`libro`, a schema of `l`'s connection). A
+// settlement of his dated from the month's hire date on (before the working
+// month) took them; a record of the employment retired in a closed month
+// after `p` (`retiradoDespues`) waits for its settlement, which takes them.
+// A worker retired in `p` itself waits for his the same way.
+void exigeCuotasConQuienLasTome(db::Consulta &q, db::Consulta &l, const QString &libro, const RPeriodo &p,
+                                const QHash<QString, QList<QDate>> &finiquitos, const QHash<QString, Empleo> &trabajo,
+                                const RPeriodo &mesTrabajo,
+                                const std::function<bool(const QString &, const QDate &)> &retiradoDespues)
+{
+    if (!db::existeTablaEn(l, libro, QStringLiteral("PRESTAMO")) || !db::existeTablaEn(l, libro, QStringLiteral("DETPREST")))
+        return;
+    const QDate inicioTrabajo(mesTrabajo.AnoNum, mesTrabajo.MesNum, 1);
+    const int desde = mesTrabajo.AnoNum * 12 + mesTrabajo.MesNum - 1;
+    const QHash<QString, Empleo> delMes = empleosDe(q, QStringLiteral("main"));
+    struct Prestamo {
+        QString rut;
+        int numero = 0;
+        QDate ingreso;
+    };
+    QList<Prestamo> prestamos;
+    l.sql(QStringLiteral("select PER_NUMRUT, PRE_NUMERO, PRE_INGRESO from %1.PRESTAMO order by rowid").arg(libro));
+    for (l.abre(); !l.eof(); l.siguiente())
+        prestamos.append({l.texto(QStringLiteral("PER_NUMRUT")).trimmed(), l.campo(QStringLiteral("PRE_NUMERO")).toInt(),
+                          l.fecha(QStringLiteral("PRE_INGRESO"))});
+    l.cierra();
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    QStringList lineas;
+    for (const Prestamo &pr : prestamos) {
+        const auto e = delMes.constFind(pr.rut);
+        if (e == delMes.cend() || e->retiro.isValid())
+            continue;
+        // The working month's pays deduct every instalment of his in their
+        // month, whatever employment it records (his settlement there takes
+        // only its own: GuardaFiniquito looks at the rest), unless its
+        // record was retired before it.
+        const auto w = trabajo.constFind(pr.rut);
+        if (w != trabajo.cend() && (!w->retiro.isValid() || w->retiro >= inicioTrabajo))
+            continue;
+        const QList<QDate> suyos = finiquitos.value(pr.rut);
+        if (std::any_of(suyos.cbegin(), suyos.cend(), [&](const QDate &f) {
+                return (!e->ingreso.isValid() || f >= e->ingreso) && f < inicioTrabajo;
+            }))
+            continue;
+        if (retiradoDespues(pr.rut, pr.ingreso))
+            continue;
+        l.sql(QStringLiteral("select DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST where trim(DET_NUMRUT) = :rut "
+                             "and DET_NUMERO = :n and coalesce(trim(DET_PAGADO), '') <> 'SI' order by rowid")
+                  .arg(libro));
+        l.param(QStringLiteral("rut"), pr.rut).param(QStringLiteral("n"), pr.numero);
+        QStringList cuotas;
+        long long monto = 0;
+        for (l.abre(); !l.eof(); l.siguiente()) {
+            const QString periodo = l.texto(QStringLiteral("DET_FECHA")).trimmed();
+            if (OrdenPeriodoPrestamo(periodo) < desde)
+                continue;
+            cuotas << QStringLiteral("%1 (%2)").arg(l.texto(QStringLiteral("DET_CUOTA")).trimmed(), periodo);
+            monto += l.campo(QStringLiteral("DET_MONTO")).toLongLong();
+        }
+        l.cierra();
+        if (cuotas.isEmpty())
+            continue;
+        const QString actual = MesDeAno(mesTrabajo.AnoNum, mesTrabajo.MesNum);
+        const QString alli = w == trabajo.cend()
+                                 ? QStringLiteral("no está en Personal de %1, el mes actual").arg(actual)
+                                 : QStringLiteral("en Personal de %1, el mes actual, está retirado desde el %2")
+                                       .arg(actual, w->retiro.toString(formato));
+        lineas << QStringLiteral("%1 sigue contratado al cerrar %2 (ingreso el %3) y %4: el préstamo %5 aún debe $ %6 en %7 "
+                                 "%8, que ningún pago ni finiquito descontará.")
+                      .arg(e->nombre, MesDeAno(p.AnoNum, p.MesNum), e->ingreso.toString(formato), alli)
+                      .arg(pr.numero)
+                      .arg(liquidaciones::MilesEnteros(double(monto), false),
+                           cuotas.size() == 1 ? QStringLiteral("la cuota") : QStringLiteral("las cuotas"), enumera(cuotas));
+    }
+    if (lineas.isEmpty())
+        return;
+    throw ErrorCierre(lineas.join(QLatin1Char('\r'))
+                      + QStringLiteral("\rEn este mes, registre su retiro y grabe en Finiquitos el finiquito que termina ese "
+                                       "empleo, que toma las cuotas que queden; o modifique el préstamo para que sus cuotas "
+                                       "caigan hasta %1/%2.\rEl mes no fue cerrado.")
+                            .arg(p.MesNum, 2, 10, QLatin1Char('0'))
+                            .arg(p.AnoNum));
+}
+
 // The workers month `p` gives back (quienesVuelven) into the working month
 // (`rehechas.trabajo`, attached as "trab"), as its closing carries a worker:
 // his record and his fixed movements; one the working month already holds
@@ -1591,6 +1730,64 @@ QString rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, 
         rehechas.anios.isEmpty() ? libro_reabierto::Libro() : libro_reabierto::LeeLibroDelAno(q, QStringLiteral("anio"));
     PagaCuotasDelMes(q, mes, QStringLiteral("anio"), p, pago.cuotas);
     mueveCuotasDeMesesCerrados(q, mes, codigo, p, rehechas.trabajo, p.AnoNum, QStringLiteral("anio"), pago.cuotas);
+    {
+        // The company's database and the working month are read through
+        // this connection where it attached them (it may have written them);
+        // otherwise no part of this transaction, on their own.
+        const QString empresa = carpetaEmpresaDe(codigo);
+        QHash<QString, QList<QDate>> finiquitos;
+        if (rehechas.alias.contains(QStringLiteral("emp"))) {
+            finiquitos = fechasDeFiniquitos(q, QStringLiteral("emp"));
+        } else if (QFileInfo::exists(db::archivoBase(empresa))) {
+            db::Consulta e(empresa);
+            finiquitos = fechasDeFiniquitos(e, QStringLiteral("main"));
+        }
+        const QString trabajo = carpetaMesDe(codigo, rehechas.trabajo.AnoNum, rehechas.trabajo.MesNum);
+        std::optional<QHash<QString, Empleo>> enTrabajo;
+        if (rehechas.conTrabajo) {
+            enTrabajo = empleosDe(q, QStringLiteral("trab"));
+        } else if (QFileInfo::exists(db::archivoBase(trabajo)) && db::existeTabla(trabajo, QStringLiteral("personal"))) {
+            db::Consulta w(trabajo);
+            enTrabajo = empleosDe(w, QStringLiteral("main"));
+        }
+        // Without the working month's records there is nothing to compare with.
+        if (enTrabajo) {
+            // Read for the few loans it is asked of (the closed months hold
+            // every worker): those months are no part of this transaction.
+            const auto retiradoDespues = [&](const QString &rut, const QDate &ingresoPrestamo) {
+                for (RPeriodo m = MesSiguiente(p);
+                     m.AnoNum * 12 + m.MesNum < rehechas.trabajo.AnoNum * 12 + rehechas.trabajo.MesNum; m = MesSiguiente(m)) {
+                    const QString cerrado = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
+                    if (!QFileInfo::exists(db::archivoBase(cerrado)) || !db::existeTabla(cerrado, QStringLiteral("personal")))
+                        continue;
+                    db::Consulta c(cerrado, QStringLiteral("select PER_FECING, PER_FECRET from personal "
+                                                           "where trim(PER_NUMRUT) = :rut"));
+                    c.param(QStringLiteral("rut"), rut).abre();
+                    if (!c.eof() && c.fecha(QStringLiteral("PER_FECRET")).isValid()
+                        && PrestamoDelEmpleo(ingresoPrestamo, c.fecha(QStringLiteral("PER_FECING")),
+                                             c.fecha(QStringLiteral("PER_FECRET"))))
+                        return true;
+                }
+                return false;
+            };
+            // The working year's ledger: this year's, another attached
+            // here, or one no part of this transaction.
+            const QString anoTrabajo = carpetaPeriodoDe(codigo, rehechas.trabajo.AnoNum);
+            QString libro;
+            if (rehechas.trabajo.AnoNum == p.AnoNum)
+                libro = QStringLiteral("anio");
+            for (const auto &a : rehechas.adjuntas)
+                if (libro.isEmpty() && a.first != QStringLiteral("anio") && a.second == anoTrabajo)
+                    libro = a.first;
+            if (!libro.isEmpty()) {
+                exigeCuotasConQuienLasTome(q, q, libro, p, finiquitos, *enTrabajo, rehechas.trabajo, retiradoDespues);
+            } else if (QFileInfo::exists(db::archivoBase(anoTrabajo))) {
+                db::Consulta l(anoTrabajo);
+                exigeCuotasConQuienLasTome(q, l, QStringLiteral("main"), p, finiquitos, *enTrabajo, rehechas.trabajo,
+                                           retiradoDespues);
+            }
+        }
+    }
     if (rehechas.anios.isEmpty())
         return aviso;
     EstadoCopias e;

@@ -1188,14 +1188,28 @@ bool ModificaCuotaPrestamo(const QString &carpetaPeriodo, const QString &Rut, in
     // Not before the employment the loan was granted in began: an earlier
     // month pays another employment of his (one a settlement may have
     // ended, its final pay stored), which would deduct it.
-    if (const QDate empleo = LeePrestamo(carpetaPeriodo, Rut, Numero).PRE_INGRESO;
-        empleo.isValid() && OrdenPeriodoPrestamo(Periodo) < empleo.year() * 12 + empleo.month() - 1)
+    const QDate empleo = LeePrestamo(carpetaPeriodo, Rut, Numero).PRE_INGRESO;
+    if (empleo.isValid() && OrdenPeriodoPrestamo(Periodo) < empleo.year() * 12 + empleo.month() - 1)
         throw ErrorPrestamo(QStringLiteral("La cuota debe caer desde %1: el préstamo es del empleo que empieza el %2.")
                                 .arg(PeriodoPrestamo(empleo.month(), empleo.year()), empleo.toString(QStringLiteral("dd/MM/yyyy"))));
     // Out of a stored settlement's month, into it, or after it: its final
     // pay or its balance would no longer be the month's.
     exigeSinFiniquitoAlcanzado(carpetaPeriodo, finiquitos, Rut, Numero,
                                CambioPrestamo::Cuota, {Periodo});
+    // Nor after the month that employment ends in, retired in the working
+    // month (a settlement that ends it refused the move above, in its own
+    // words): no later pay of it runs, and there it would stay owed for good.
+    if (const QString mes = MesDeTrabajoDelAnio(carpetaPeriodo); !mes.isEmpty() && db::existeTabla(mes, QStringLiteral("personal"))) {
+        db::Consulta r(mes, QStringLiteral("select PER_FECING, PER_FECRET from personal where trim(PER_NUMRUT) = :rut"));
+        r.param(QStringLiteral("rut"), Rut.trimmed()).abre();
+        const QDate retiro = r.eof() ? QDate() : r.fecha(QStringLiteral("PER_FECRET"));
+        if (retiro.isValid() && PrestamoDelEmpleo(empleo, r.fecha(QStringLiteral("PER_FECING")), retiro)
+            && OrdenPeriodoPrestamo(Periodo) > retiro.year() * 12 + retiro.month() - 1)
+            throw ErrorPrestamo(QStringLiteral("La cuota debe caer hasta %1: el préstamo es del empleo que termina con el retiro "
+                                               "del %2, y ningún pago después de ese mes la descontaría.")
+                                    .arg(PeriodoPrestamo(retiro.month(), retiro.year()),
+                                         retiro.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
     copias.exigeIguales(Rut, Numero);
     db::Consulta q(carpetaPeriodo);
     q.agrega(QStringLiteral("update Detprest set DET_FECHA = :v_fec, DET_MONTO = :v_mon"));

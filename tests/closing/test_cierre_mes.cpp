@@ -780,6 +780,7 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
     //   finiquito            the worker leaves on the working month's last day: its pay
     //                        deducts the month's instalments, the settlement the balance
     //   ingreso AAAA-MM-DD   the worker's hire date in the working month
+    //   ficha DD/MM/AAAA [DD/MM/AAAA]  his hire (and retirement) date saved by the employee editor
     //   empleo AAAA-MM-DD    loan 1 recorded in the employment hired that day (as an earlier build did)
     //   retiro DD/MM/AAAA    his retirement date, saved by the employee editor (in a
     //                        reopened month it reaches the later months too); "retiro"
@@ -833,6 +834,58 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << QStringList{"presta 60000 2 12/2026", "cierra", "nocierra", "reabre 11/2026", "cambia 90000 3", "vuelve",
                        "cierra", "finiquito"}
         << "11/2026=0 12/2026=30000 01/2027=30000" << 30000LL << 90000LL;
+    // Retired on 15/12/2026 (no settlement yet): no pay after December runs
+    // for that employment, so no instalment moves past it. The retirement
+    // cleared, 02/3 moves into December: December deducts 60,000, the
+    // settlement takes 30,000.
+    QTest::newRow("cuota tras el retiro")
+        << 2026 << 12
+        << QStringList{"presta 90000 3 12/2026", "retiro 15/12/2026", "rechaza mueve 01/3 01/2027 30000",
+                       "dice La cuota debe caer hasta 12/2026: el préstamo es del empleo que termina con el retiro del 15/12/2026",
+                       "mueve 02/3 12/2026 30000", "retiro", "finiquito"}
+        << "12/2026=60000" << 30000LL << 90000LL;
+    // 90,000 in 3 from November; December's record hired on 01/12/2026, as
+    // a hire date a later month holds stays when a re-hire typed in a
+    // reopened month does not reach it: the loan is of the employment
+    // before, which no settlement or retirement ended. December's pay
+    // deducts 02/3 (its pays take his instalments whatever employment);
+    // the settlement of 31/12/2026 takes none of it, so it is refused while
+    // 03/3 would be owed after it. 03/3 moved into December, it is saved:
+    // 30,000 + 60,000 + 0 = 90,000.
+    QTest::newRow("préstamo de un empleo que nada terminó")
+        << 2026 << 11
+        << QStringList{"presta 90000 3 11/2026", "cierra", "ingreso 2026-12-01", "muestra", "rechaza guarda",
+                       "dice el préstamo 1, de su empleo con ingreso el 01/01/2000, que aún debe $ 30,000 en la cuota 03/3 (01/2027)",
+                       "dice Ningún finiquito ni retiro terminó ese empleo", "mueve 03/3 12/2026 30000", "muestra", "guarda"}
+        << "11/2026=30000 12/2026=60000" << 0LL << 90000LL;
+    // January corrected his hire date to 01/01/2027 and retired him on
+    // 18/01/2027 (no settlement); February does not hold him. A loan typed
+    // in December reopened from February is of the employment December
+    // records, which no settlement or retirement ended: its pays stop with
+    // December, so the way back is refused while 02/3 and 03/3 would be
+    // owed from February on. Changed to one instalment, December
+    // deducts the 90,000 and closes again.
+    QTest::newRow("préstamo de un empleo que el mes actual ya no tiene")
+        << 2026 << 12
+        << QStringList{"cierra", "ficha 01/01/2027 18/01/2027", "cierra", "reabre 12/2026",
+                       "presta 90000 3 12/2026", "mueve 02/3 02/2027 30000", "rechaza vuelve",
+                       "dice sigue contratado al cerrar diciembre de 2026 (ingreso el 01/01/2000) y no está en Personal de "
+                       "febrero de 2027, el mes actual: el préstamo 1 aún debe $ 60,000",
+                       "dice que ningún pago ni finiquito descontará",
+                       "cambia 90000 1", "vuelve", "finiquito"}
+        << "12/2026=90000 01/2027=0 02/2027=0" << 0LL << 90000LL;
+    // Settled on 30/11/2026 in November reopened from January: January's
+    // record keeps him, retired on that date. Hired again on 01/12/2026 in
+    // December reopened, with a loan from December: January, which holds
+    // him retired, pays none of it, and the way back is refused until the
+    // loan ends in December.
+    QTest::newRow("préstamo de un reingreso que el mes actual tiene retirado")
+        << 2026 << 11
+        << QStringList{"cierra", "cierra", "reabre 11/2026", "muestra", "guarda", "vuelve", "reabre 12/2026",
+                       "reingreso 2026-12-01", "presta 90000 3 12/2026", "rechaza vuelve",
+                       "dice en Personal de enero de 2027, el mes actual, está retirado desde el 30/11/2026",
+                       "cambia 90000 1", "vuelve"}
+        << "11/2026=0 12/2026=90000" << 0LL << 90000LL;
     // 90,000 in 3: January deducts 30,000 and closes; in February 4
     // instalments: 01 stays paid, the 60,000 owed goes in 3 of 20,000 from
     // February. February deducts 20,000; the settlement takes March and
@@ -1374,8 +1427,9 @@ struct HistoriaPrestamo {
         } else if (w[0] == "ingreso") {
             db::Consulta(CarpetaMes(), "update personal set PER_FECING = '" + w[1] + "'").ejecuta();
         } else if (w[0] == "ficha") {
-            // "ficha DD/MM/AAAA": his hire date corrected in the employee editor.
-            const personal::ResultadoGrabacion r = perezEnEditor(w[1], QString(), QStringLiteral("300.000"));
+            // "ficha DD/MM/AAAA [DD/MM/AAAA]": his hire date corrected in the
+            // employee editor, and his retirement date (none when absent).
+            const personal::ResultadoGrabacion r = perezEnEditor(w[1], w.value(2), QStringLiteral("300.000"));
             QVERIFY2(r.grabado && r.falloPosteriores.isEmpty(), qPrintable(r.mensaje + r.falloPosteriores));
         } else if (w[0] == "noficha") {
             // "noficha DD/MM/AAAA [DD/MM/AAAA]": hire date and retirement (none
