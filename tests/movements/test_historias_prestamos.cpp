@@ -872,12 +872,51 @@ QStringList Historia::revisa()
         for (const finiquitos::CuotaSaldada &c : f.cuotas)
             deFiniquitos << Toma{clave(f.rut, c.numero), c.monto, QStringLiteral("F:") + f.fecha.toString(Qt::ISODate), {}};
 
-    // The settlement that ends the employment a loan was granted in.
-    const auto fin = [&fs](const PrestamoLeido &p) -> const finiquitos::Finiquito * {
-        for (const finiquitos::Finiquito &f : fs)
-            if (f.rut.trimmed() == p.rut && p.ingreso.isValid() && f.fecha >= p.ingreso)
+    // The settlement that ends the employment a loan was granted in: the
+    // first dated from its hire date on whose record was hired on or before
+    // it (a later employment's settlement, after a retirement without one,
+    // is not its end).
+    const auto fin = [&fs, this](const PrestamoLeido &p) -> const finiquitos::Finiquito * {
+        for (const finiquitos::Finiquito &f : fs) {
+            if (f.rut.trimmed() != p.rut || !p.ingreso.isValid() || f.fecha < p.ingreso)
+                continue;
+            const auto guardado = m_ingresoFiniquitado.constFind(f.rut.trimmed() + QLatin1Char('@') + textoFecha(f.fecha));
+            if (guardado == m_ingresoFiniquitado.cend() || !guardado->isValid() || *guardado <= p.ingreso)
                 return &f;
+        }
         return nullptr;
+    };
+    // With no month reopened, an instalment owed by an employment no
+    // settlement ended has someone to take it: the working month's pays of
+    // the worker (they deduct every instalment of his in their month,
+    // whichever employment it records) while he is not retired, or up to
+    // his retirement's month; the settlement of the working month's record
+    // of that employment; or the settlement of a month's record of it
+    // retired, saved in that month.
+    const auto conQuienLaTome = [&hoy](const PrestamoLeido &p, const Cuota &c) {
+        const auto delEmpleo = [&p](const QDate &ingreso, const QDate &retiro) {
+            return !p.ingreso.isValid() || !ingreso.isValid()
+                   || (p.ingreso >= ingreso && (!retiro.isValid() || p.ingreso <= retiro));
+        };
+        QDate ingreso, retiro;
+        if (registro(p.rut, ingreso, retiro)
+            && (!retiro.isValid() || OrdenPeriodoPrestamo(c.fecha) <= orden(RPeriodo::de(retiro.year(), retiro.month()))
+                || delEmpleo(ingreso, retiro)))
+            return true;
+        for (int n = orden(Inicio); n <= orden(hoy); ++n) {
+            const QString mes = carpetaMesDe(Codigo, deOrden(n).AnoNum, deOrden(n).MesNum);
+            if (!QFileInfo::exists(db::archivoBase(mes)) || !db::existeTabla(mes, QStringLiteral("personal")))
+                continue;
+            db::Consulta q(mes, QStringLiteral("select PER_FECING, PER_FECRET from personal where PER_NUMRUT = :r"));
+            q.param(QStringLiteral("r"), p.rut).abre();
+            if (q.eof())
+                continue;
+            const QDate i = QDate::fromString(q.texto(QStringLiteral("PER_FECING")).left(10), Qt::ISODate);
+            const QDate r = QDate::fromString(q.texto(QStringLiteral("PER_FECRET")).left(10), Qt::ISODate);
+            if (r.isValid() && delEmpleo(i, r))
+                return true;
+        }
+        return false;
     };
 
     for (const PrestamoLeido &p : libro) {
@@ -915,6 +954,10 @@ QStringList Historia::revisa()
                 if (c.pagado == QLatin1String("SI"))
                     fallas << QStringLiteral("préstamo %1: la cuota %2 está pagada sin decir quién la tomó").arg(k, c.cuota);
                 debe += c.monto;
+                if (!termino && !abierto && !conQuienLaTome(p, c))
+                    fallas << QStringLiteral("préstamo %1: ningún finiquito ni retiro termina su empleo (ingreso %2) y el mes "
+                                             "de trabajo no lo tiene: la cuota %3 (%4, %5) no la tomará nadie")
+                                  .arg(k, textoFecha(p.ingreso), c.cuota, c.fecha).arg(c.monto);
                 if (termino && OrdenPeriodoPrestamo(c.fecha) > orden(RPeriodo::de(termino->fecha.year(), termino->fecha.month())))
                     fallas << QStringLiteral("préstamo %1: su empleo terminó con el finiquito del %2 y aún debe la cuota %3 (%4, %5), que nadie tomará")
                                   .arg(k, textoFecha(termino->fecha), c.cuota, c.fecha).arg(c.monto);
