@@ -1213,7 +1213,20 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
                                            columnasComunesEn(q, origen, a.first, QStringLiteral("DETPREST")), e.antes, e.sinRegistro,
                                            origen == aliasOrigen ? previos : nullptr);
         movidas.clear();
+        // What this year's own closed months do to a loan the copy did not
+        // write (an instalment owed again, as a retirement typed in the
+        // reopened month took him out of them, or moved on) is the run's
+        // too: the year after, whose copy a December closing made from this
+        // one, learns it as well.
+        const libro_reabierto::Libro antesDeSusMeses = libro_reabierto::LeeLibroDelAno(q, a.first);
         mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
+        const libro_reabierto::Libro trasSusMeses = libro_reabierto::LeeLibroDelAno(q, a.first);
+        for (auto it = antesDeSusMeses.cbegin(); it != antesDeSusMeses.cend(); ++it)
+            if (!e.antes.contains(it.key())
+                && !libro_reabierto::Iguales(it.value(), trasSusMeses.contains(it.key())
+                                                              ? std::optional<libro_reabierto::Prestamo>(trasSusMeses.value(it.key()))
+                                                              : std::nullopt))
+                e.antes.insert(it.key(), it.value());
         for (const QString &anterior : std::as_const(anteriores))
             reflejaMovidas(q, carpeta, anterior, movidas);
         anteriores << a.first;
