@@ -849,13 +849,16 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
     // paid mark may already be the one the run gave it: a settlement deleted
     // in the reopened month gave its instalments back in every year's
     // ledger in its own step, and the copy must still learn where the run
-    // moved them.
+    // moved them. One a pay or settlement had taken is also found by whose
+    // mark it bears instead of its number: a change of the loan in the
+    // later year numbers its instalments anew, the taken ones too.
     db::Consulta cambiaCuota(mes, QStringLiteral("update %1.DETPREST set DET_FECHA = :fa, DET_PAGADO = :pa, DET_TOMA = :ta "
                                                  "where rowid = "
                                                  "(select rowid from %1.DETPREST where trim(DET_NUMRUT) = :rut and "
-                                                 "DET_NUMERO = :n and trim(DET_CUOTA) = :c and trim(DET_FECHA) = :f and "
+                                                 "DET_NUMERO = :n and (trim(DET_CUOTA) = :c or (:tb <> '' and "
+                                                 "trim(coalesce(DET_TOMA, '')) = :tb2)) and trim(DET_FECHA) = :f and "
                                                  "DET_MONTO = :m and (coalesce(trim(DET_PAGADO), '') = 'SI') in (:p, :pn) "
-                                                 "order by rowid limit 1)")
+                                                 "order by trim(DET_CUOTA) = :c2 desc, rowid limit 1)")
                                       .arg(destino));
     // Without a record (a month reopened before it was kept) the copy of an
     // earlier year's loan follows its source, keeping the instalments the
@@ -917,6 +920,9 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
                     .param(QStringLiteral("rut"), cual.rut)
                     .param(QStringLiteral("n"), cual.numero)
                     .param(QStringLiteral("c"), c.cuota)
+                    .param(QStringLiteral("c2"), c.cuota)
+                    .param(QStringLiteral("tb"), c.pagadaAntes ? c.tomaAntes.trimmed() : QString())
+                    .param(QStringLiteral("tb2"), c.pagadaAntes ? c.tomaAntes.trimmed() : QString())
                     .param(QStringLiteral("f"), c.fechaAntes)
                     .param(QStringLiteral("m"), c.monto.toDouble())
                     .param(QStringLiteral("p"), c.pagadaAntes ? 1 : 0)

@@ -1696,6 +1696,15 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
     QTest::newRow("retiro en un mes de hace tres años")
         << 2022 << 11 << QStringList{"presta 90000 3 11/2025", "cierra 38", "reabre 04/2023", "retiro 30/04/2023", "vuelve"}
         << corto;
+    // 30,000 in 1 from 12/2025, paid by December's closing, changed in
+    // January 2026 to 90,000 in 4: 2026's copy numbers the paid one 01/4.
+    // His retirement typed in April 2025 reopened: December no longer pays
+    // him, and 2026's copy owes that instalment too, found by its taker.
+    QTest::newRow("retiro tras un cambio del préstamo en el año siguiente")
+        << 2024 << 11
+        << QStringList{"presta 30000 1 12/2025", "cierra 14", "cambia 90000 4", "reabre 04/2025", "retiro 30/04/2025", "vuelve"}
+        << QStringList{"2024 0: 01/1 12/2025 NO", "2025 0: 01/1 12/2025 NO",
+                       "2026 0: 01/4 12/2025 NO, 02/4 01/2026 NO, 03/4 02/2026 NO, 04/4 03/2026 NO"};
     QTest::newRow("retiro en noviembre reabierto y quitado")
         << 2026 << 11 << retiroEnNoviembre + QStringList{"reabre 11/2026", "retiro", "vuelve"}
         << QStringList{"2026 2: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 NO",
