@@ -850,13 +850,16 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
     // paid mark may already be the one the run gave it: a settlement deleted
     // in the reopened month gave its instalments back in every year's
     // ledger in its own step, and the copy must still learn where the run
-    // moved them.
+    // moved them. One a pay or settlement had taken is also found by whose
+    // mark it bears instead of its number: a change of the loan in the
+    // later year numbers its instalments anew, the taken ones too.
     db::Consulta cambiaCuota(mes, QStringLiteral("update %1.DETPREST set DET_FECHA = :fa, DET_PAGADO = :pa, DET_TOMA = :ta "
                                                  "where rowid = "
                                                  "(select rowid from %1.DETPREST where trim(DET_NUMRUT) = :rut and "
-                                                 "DET_NUMERO = :n and trim(DET_CUOTA) = :c and trim(DET_FECHA) = :f and "
+                                                 "DET_NUMERO = :n and (trim(DET_CUOTA) = :c or (:tb <> '' and "
+                                                 "trim(coalesce(DET_TOMA, '')) = :tb2)) and trim(DET_FECHA) = :f and "
                                                  "DET_MONTO = :m and (coalesce(trim(DET_PAGADO), '') = 'SI') in (:p, :pn) "
-                                                 "order by rowid limit 1)")
+                                                 "order by trim(DET_CUOTA) = :c2 desc, rowid limit 1)")
                                       .arg(destino));
     // Without a record (a month reopened before it was kept) the copy of an
     // earlier year's loan follows its source, keeping the instalments the
@@ -918,6 +921,9 @@ LibroAntes copiaLibroAlAnoSiguiente(db::Consulta &q, const QString &mes, const Q
                     .param(QStringLiteral("rut"), cual.rut)
                     .param(QStringLiteral("n"), cual.numero)
                     .param(QStringLiteral("c"), c.cuota)
+                    .param(QStringLiteral("c2"), c.cuota)
+                    .param(QStringLiteral("tb"), c.pagadaAntes ? c.tomaAntes.trimmed() : QString())
+                    .param(QStringLiteral("tb2"), c.pagadaAntes ? c.tomaAntes.trimmed() : QString())
                     .param(QStringLiteral("f"), c.fechaAntes)
                     .param(QStringLiteral("m"), c.monto.toDouble())
                     .param(QStringLiteral("p"), c.pagadaAntes ? 1 : 0)
@@ -1214,7 +1220,20 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
                                            columnasComunesEn(q, origen, a.first, QStringLiteral("DETPREST")), e.antes, e.sinRegistro,
                                            origen == aliasOrigen ? previos : nullptr);
         movidas.clear();
+        // What this year's own closed months do to a loan the copy did not
+        // write (an instalment owed again, as a retirement typed in the
+        // reopened month took him out of them, or moved on) is the run's
+        // too: the year after, whose copy a December closing made from this
+        // one, learns it as well.
+        const libro_reabierto::Libro antesDeSusMeses = libro_reabierto::LeeLibroDelAno(q, a.first);
         mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
+        const libro_reabierto::Libro trasSusMeses = libro_reabierto::LeeLibroDelAno(q, a.first);
+        for (auto it = antesDeSusMeses.cbegin(); it != antesDeSusMeses.cend(); ++it)
+            if (!e.antes.contains(it.key())
+                && !libro_reabierto::Iguales(it.value(), trasSusMeses.contains(it.key())
+                                                              ? std::optional<libro_reabierto::Prestamo>(trasSusMeses.value(it.key()))
+                                                              : std::nullopt))
+                e.antes.insert(it.key(), it.value());
         for (const QString &anterior : std::as_const(anteriores))
             reflejaMovidas(q, carpeta, anterior, movidas);
         anteriores << a.first;

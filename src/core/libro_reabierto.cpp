@@ -314,6 +314,7 @@ QList<CuotaCambiada> CuotasCambiadasDesde(const Prestamo &antes, const Prestamo 
         x.fechaAhora = d.value(QStringLiteral("DET_FECHA"));
         x.pagadaAntes = pagada(c);
         x.pagadaAhora = pagada(d);
+        x.tomaAntes = c.value(QStringLiteral("DET_TOMA"));
         x.tomaAhora = d.value(QStringLiteral("DET_TOMA"));
         if (x.fechaAntes != x.fechaAhora || x.pagadaAntes != x.pagadaAhora
             || (c.contains(QStringLiteral("DET_TOMA")) && c.value(QStringLiteral("DET_TOMA")) != x.tomaAhora))

@@ -114,7 +114,7 @@ struct CuotaCambiada {
     QString monto;   // DET_MONTO, as compared
     QString fechaAntes, fechaAhora;
     bool pagadaAntes = false, pagadaAhora = false;
-    QString tomaAhora;   // DET_TOMA now: who took it (empty: owed)
+    QString tomaAntes, tomaAhora;   // DET_TOMA before and now: who took it (empty: owed)
 };
 // The instalments of `antes` whose month, paid mark or taker `despues` holds
 // changed, each paired by its number and amount (DET_CUOTA, DET_MONTO) in

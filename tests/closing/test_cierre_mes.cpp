@@ -1377,8 +1377,11 @@ struct HistoriaPrestamo {
         } else if (w[0] == "elimina") {
             EliminaPrestamo(CarpetaPeriodo(), rut, 1);
         } else if (w[0] == "cierra") {
-            descuentoDelMes();
-            estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+            // "cierra [N]": the working month closed, N months in a row.
+            for (int n = w.size() > 1 ? w[1].toInt() : 1; n > 0; --n) {
+                descuentoDelMes();
+                estado::Periodo = cierre::EjecutaCierreMes("001", estado::Periodo);
+            }
         } else if (w[0] == "nocierra") {
             db::Consulta(CarpetaMes(), "update personal set AFP_CODIGO = '99' where PER_NUMRUT = '" + rut + "'").ejecuta();
             try {
@@ -1728,6 +1731,34 @@ void TestCierreMes::cuotaQueElMesYaNoDescuenta_data()
         << 2026 << 11 << retiroEnNoviembre
         << QStringList{"2026 1: 01/3 11/2026 SI, 02/3 12/2026 NO, 03/3 01/2027 NO",
                        "2027 1: 01/3 11/2026 SI, 02/3 12/2026 NO, 03/3 01/2027 NO"};
+    // The same with a long past: typed in November 2016 the loan is owed
+    // from 11/2025, every month closed up to December 2025; his retirement
+    // typed in April 2017 reopened from January 2026 reaches the nine later
+    // years (2018 to 2026), which the way back writes in steps: no month
+    // after April 2017 pays him, and every year's copy owes the two
+    // instalments the closings of 2025 had set paid.
+    const QString debeLargo = QStringLiteral("0: 01/3 11/2025 NO, 02/3 12/2025 NO, 03/3 01/2026 NO");
+    QStringList largo;
+    for (int a = 2016; a <= 2026; ++a)
+        largo << QString::number(a) + ' ' + debeLargo;
+    QTest::newRow("retiro en un mes de hace nueve años")
+        << 2016 << 11 << QStringList{"presta 90000 3 11/2025", "cierra 110", "reabre 04/2017", "retiro 30/04/2017", "vuelve"}
+        << largo;
+    QStringList corto;
+    for (int a = 2022; a <= 2026; ++a)
+        corto << QString::number(a) + ' ' + debeLargo;
+    QTest::newRow("retiro en un mes de hace tres años")
+        << 2022 << 11 << QStringList{"presta 90000 3 11/2025", "cierra 38", "reabre 04/2023", "retiro 30/04/2023", "vuelve"}
+        << corto;
+    // 30,000 in 1 from 12/2025, paid by December's closing, changed in
+    // January 2026 to 90,000 in 4: 2026's copy numbers the paid one 01/4.
+    // His retirement typed in April 2025 reopened: December no longer pays
+    // him, and 2026's copy owes that instalment too, found by its taker.
+    QTest::newRow("retiro tras un cambio del préstamo en el año siguiente")
+        << 2024 << 11
+        << QStringList{"presta 30000 1 12/2025", "cierra 14", "cambia 90000 4", "reabre 04/2025", "retiro 30/04/2025", "vuelve"}
+        << QStringList{"2024 0: 01/1 12/2025 NO", "2025 0: 01/1 12/2025 NO",
+                       "2026 0: 01/4 12/2025 NO, 02/4 01/2026 NO, 03/4 02/2026 NO, 04/4 03/2026 NO"};
     QTest::newRow("retiro en noviembre reabierto y quitado")
         << 2026 << 11 << retiroEnNoviembre + QStringList{"reabre 11/2026", "retiro", "vuelve"}
         << QStringList{"2026 2: 01/3 11/2026 SI, 02/3 12/2026 SI, 03/3 01/2027 NO",

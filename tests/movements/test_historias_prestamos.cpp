@@ -1,14 +1,15 @@
 // Seeded random histories of a clerk's steps over two years of a company of
-// four workers (November 2025 to early 2027): loans typed, changed, deleted,
-// instalments moved and their amounts changed, settlements saved, saved
-// again and deleted, workers retired without a settlement, hired again on
-// their record or typed anew as a new record, a record's hire date, salary,
-// AFP or health plan changed, haberes, descuentos and advances typed, months
-// closed, any closed month reopened and the way back, and two windows: a
-// loan or an instalment read by one, changed by another step, then saved as
-// the first one read it. Each step calls the logic the screens call; a
-// refusal in words is an outcome like any other. After every step the laws
-// that keep money whole are read off what the program stores and computes:
+// four workers (November 2025 to early 2027, after nine years closed for
+// some seeds): loans typed, changed, deleted, instalments moved and their
+// amounts changed, settlements saved, saved again and deleted, workers
+// retired without a settlement, hired again on their record or typed anew as
+// a new record, a record's hire date, salary, AFP or health plan changed,
+// haberes, descuentos and advances typed, months closed, any closed month
+// reopened and the way back, and two windows: a loan or an instalment read
+// by one, changed by another step, then saved as the first one read it. Each
+// step calls the logic the screens call; a refusal in words is an outcome
+// like any other. After every step the laws that keep money whole are read
+// off what the program stores and computes:
 //   - for every loan, what the closed months' pays deduct + what the stored
 //     settlements took + what is still owed = the loan, give or take the
 //     instalment amounts the clerk changed since its plan was last saved;
@@ -25,11 +26,21 @@
 //     an employment a standing settlement had ended.
 // A broken law fails with the seed and the history up to that step.
 //
+// The seeds ending in 9 (9, 19, 29...) give the company a long past: it
+// starts in November 2016 and every month up to October 2025 is closed, with
+// a few loans typed along the way, before the first step (the laws are read
+// then too; the history's line 0 tells it). A month reopened in its first
+// years has eight, nine or ten later years, whose copies of the ledger one
+// loan write reaches in one transaction up to eight of them and is refused
+// in words beyond, and which the way back writes in steps; the reopening
+// draws such a month half the time. Such a history takes some 20 seconds.
+//
 // CI runs two histories of 40 steps (seeds 1 and 2). Outside it:
 //   NOMARIX_HISTORIAS=500   runs 500 histories (seeds 1..500)
 //   NOMARIX_SEMILLA=37      replays the history of seed 37 alone
 //   NOMARIX_PASOS=120       steps per history (40 unless told; 40 mostly
 //                           reach the middle of 2026, 120 reach 2027)
+//   NOMARIX_VER=1           prints every history, those that hold too
 
 #include "annual/finiquitos.h"
 #include "closing/empresa_cierre.h"
@@ -47,7 +58,16 @@
 namespace {
 
 const QString Codigo = QStringLiteral("001");
+// The month every history's steps start in.
 const RPeriodo Inicio = RPeriodo::de(2025, 11);
+// The first month of a company with a long past: nine years closed before
+// the steps start, so a month reopened in its first years has eight or nine
+// later years (ten once 2026 is reached) whose copies of the ledger a loan
+// write must reach.
+const RPeriodo InicioLargo = RPeriodo::de(2016, 11);
+// The seeds whose company has a long past; decided by the seed alone, so
+// that every other seed draws the steps it always drew.
+bool conPasadoLargo(quint32 semilla) { return semilla % 10 == 9; }
 // The last month the histories close: the working month goes no further than March 2027.
 const RPeriodo UltimoCierre = RPeriodo::de(2027, 2);
 
@@ -130,7 +150,23 @@ struct Toma {
 
 class Historia {
 public:
-    explicit Historia(quint32 semilla) : m_semilla(semilla), m_azar(semilla) {}
+    explicit Historia(quint32 semilla)
+        : m_semilla(semilla), m_azar(semilla), m_inicio(conPasadoLargo(semilla) ? InicioLargo : Inicio)
+    {
+    }
+
+    // The company's first month.
+    RPeriodo inicio() const { return m_inicio; }
+
+    // A company with a long past: every month from its first to the one
+    // before Inicio closed as a clerk closes them, with a few loans typed
+    // along the way (one paid across a year's end, one owed only from
+    // Inicio on, one owed after the last month the histories reach, one
+    // paid within a year, one owed from December 2025), so that every
+    // year's ledger holds loans, some a reopened early month may still
+    // change. Nothing drawn: the steps start after it. Told as the
+    // history's first line.
+    void pasado();
 
     // Draws one step that the state allows and takes it as the screens do.
     void paso()
@@ -139,20 +175,7 @@ public:
         const int ano = estado::Periodo.AnoNum;
         const RPeriodo desde = estado::Periodo;
         const Libro antes = leeLibro(ano);
-        const auto anota = [&] {
-            const Libro despues = leeLibro(ano);
-            QSet<QString> claves;
-            for (auto it = antes.begin(); it != antes.end(); ++it)
-                claves.insert(it.key());
-            for (auto it = despues.begin(); it != despues.end(); ++it)
-                claves.insert(it.key());
-            for (const QString &k : claves)
-                if (!antes.contains(k) || !despues.contains(k) || plan(antes[k]) != plan(despues[k])) {
-                    m_escritoEn.insert({k, ano});
-                    if (!antes.contains(k))
-                        m_tecleado.insert(k, orden(desde));
-                }
-        };
+        const auto anota = [&] { anotaEscritos(ano, desde, antes); };
         for (int intento = 0; intento < 50; ++intento) {
             const int n = int(m_azar.bounded(125));
             QString texto;
@@ -201,7 +224,8 @@ public:
 
     QString historia() const
     {
-        return QStringLiteral("semilla %1 (NOMARIX_SEMILLA=%1 la repite):\n").arg(m_semilla) + m_pasos.join(QLatin1Char('\n'));
+        return QStringLiteral("semilla %1 (NOMARIX_SEMILLA=%1 la repite):\n").arg(m_semilla)
+            + (m_pasado.isEmpty() ? QString() : m_pasado + QLatin1Char('\n')) + m_pasos.join(QLatin1Char('\n'));
     }
 
     // The laws, read off what the program stores and computes now; each
@@ -211,7 +235,10 @@ public:
 private:
     quint32 m_semilla;
     QRandomGenerator m_azar;
+    RPeriodo m_inicio;
     QStringList m_pasos;
+    // What pasado() did, in one line.
+    QString m_pasado;
     // Loans whose plan a step taken in a year's month changed in that
     // year's ledger (a loan typed, changed, moved or deleted, an
     // instalment a closing moved on, the employment a hire date's
@@ -236,6 +263,24 @@ private:
     // The loan the step of another window works on, when one is open: its
     // steps pick that loan when they can.
     QString m_enVentana;
+
+    // What a step taken in month `desde` of year `ano` changed in that
+    // year's ledger, which read `antes` before it (m_escritoEn, m_tecleado).
+    void anotaEscritos(int ano, const RPeriodo &desde, const Libro &antes)
+    {
+        const Libro despues = leeLibro(ano);
+        QSet<QString> claves;
+        for (auto it = antes.begin(); it != antes.end(); ++it)
+            claves.insert(it.key());
+        for (auto it = despues.begin(); it != despues.end(); ++it)
+            claves.insert(it.key());
+        for (const QString &k : claves)
+            if (!antes.contains(k) || !despues.contains(k) || plan(antes[k]) != plan(despues[k])) {
+                m_escritoEn.insert({k, ano});
+                if (!antes.contains(k))
+                    m_tecleado.insert(k, orden(desde));
+            }
+    }
 
     int elige(qsizetype n) { return int(m_azar.bounded(quint32(n))); }
     // A worker; the one of the loan another window holds, when one does.
@@ -766,18 +811,30 @@ private:
     }
 
     // «Modificar Meses Anteriores»: any closed month, two years back as well
-    // (the program says whether it may be reopened).
+    // (the program says whether it may be reopened). With a long past, half
+    // the time one of a year with eight or more later years, the year drawn
+    // first: as often one with eight as one with nine or more.
     QString reabre()
     {
         if (reabierto())
             return {};
         QList<RPeriodo> cerrados;
-        for (int n = orden(Inicio); n < orden(estado::Periodo); ++n)
+        for (int n = orden(m_inicio); n < orden(estado::Periodo); ++n)
             if (MesCerrado(deOrden(n).AnoNum, deOrden(n).MesNum))
                 cerrados << deOrden(n);
         if (cerrados.isEmpty())
             return {};
-        const RPeriodo m = cerrados[elige(cerrados.size())];
+        RPeriodo m = cerrados[elige(cerrados.size())];
+        if (m_inicio != Inicio && elige(2) == 0) {
+            QMap<int, QList<RPeriodo>> lejanos;   // year -> its closed months
+            for (const RPeriodo &c : std::as_const(cerrados))
+                if (estado::Periodo.AnoNum - c.AnoNum >= 8)
+                    lejanos[c.AnoNum] << c;
+            if (!lejanos.isEmpty()) {
+                const QList<RPeriodo> &delAno = std::next(lejanos.cbegin(), elige(lejanos.size())).value();
+                m = delAno[elige(delAno.size())];
+            }
+        }
         GuardaMesRetorno();
         ResultadoReapertura r = ResultadoReapertura::Rechazado;
         const QString texto = resultado([&] { r = ReabreMes(m.AnoNum, m.MesNum); });
@@ -798,6 +855,55 @@ private:
         return QStringLiteral("vuelve al mes actual -> %1").arg(r);
     }
 };
+
+void Historia::pasado()
+{
+    if (m_inicio == Inicio)
+        return;
+    struct Tecleo {
+        RPeriodo mes;
+        int trabajador = 0;
+        long long monto = 0;
+        int cuotas = 0;
+        RPeriodo desde;
+    };
+    const QList<Tecleo> prestamos{{m_inicio, 0, 60000, 2, deOrden(orden(m_inicio) + 1)},
+                                  {deOrden(orden(m_inicio) + 3), 1, 90000, 3, Inicio},
+                                  {deOrden(orden(m_inicio) + 6), 3, 60000, 2, RPeriodo::de(UltimoCierre.AnoNum, 6)},
+                                  {RPeriodo::de(m_inicio.AnoNum + 2, 6), 2, 120000, 4, RPeriodo::de(m_inicio.AnoNum + 2, 7)},
+                                  {RPeriodo::de(Inicio.AnoNum - 1, 3), 3, 30000, 1, deOrden(orden(Inicio) + 1)}};
+    QStringList dicho;
+    while (orden(estado::Periodo) < orden(Inicio) && m_fallasDelPaso.isEmpty()) {
+        const RPeriodo mes = estado::Periodo;
+        for (const Tecleo &t : prestamos) {
+            if (!(t.mes == mes))
+                continue;
+            const Trabajador &w = Trabajadores[t.trabajador];
+            DatosPrestamo d = prueba_cierre::prestamoDesde(w.rut, t.monto, t.cuotas, t.desde.MesNum, t.desde.AnoNum);
+            d.nombre = w.paterno + QStringLiteral(" SOTO ") + w.nombre;
+            d.fecha = QDate(mes.AnoNum, mes.MesNum, 1);
+            const Libro antes = leeLibro(mes.AnoNum);
+            int numero = 0;
+            const QString r = resultado([&] { numero = GuardaPrestamo(CarpetaPeriodo(), d); });
+            anotaEscritos(mes.AnoNum, mes, antes);
+            dicho << QStringLiteral("en %1 préstamo de %2: %3 en %4 desde %5 -> %6 %7")
+                         .arg(textoMes(mes), w.paterno)
+                         .arg(t.monto)
+                         .arg(t.cuotas)
+                         .arg(textoMes(t.desde), r, numero > 0 ? QStringLiteral("(nº %1)").arg(numero) : QString());
+            if (r != QLatin1String("hecho"))
+                m_fallasDelPaso << QStringLiteral("el pasado no se pudo escribir: ") + dicho.last();
+        }
+        // A closing that moves an instalment on changes its year's ledger.
+        const Libro antes = leeLibro(mes.AnoNum);
+        const QString r = resultado([&] { estado::Periodo = cierre::EjecutaCierreMes(Codigo, mes); });
+        anotaEscritos(mes.AnoNum, mes, antes);
+        if (r != QLatin1String("hecho"))
+            m_fallasDelPaso << QStringLiteral("el pasado no se pudo escribir: cierra %1 -> %2").arg(textoMes(mes), r);
+    }
+    m_pasado = QStringLiteral("0. [%1 a %2] pasado: %3; cada mes cerrado")
+                   .arg(textoMes(m_inicio), textoMes(deOrden(orden(Inicio) - 1)), dicho.join(QStringLiteral("; ")));
+}
 
 // The final pay the settlement's month computes for it now, as the
 // settlement's save computes it with that month as the working one; nothing
@@ -859,7 +965,7 @@ QStringList Historia::revisa()
     // from it on are closed again by the way back, their marks stand till then.
     QList<Toma> pagos;
     QSet<QString> mesesCalculados;
-    for (int n = orden(Inicio); n < orden(hoy); ++n) {
+    for (int n = orden(m_inicio); n < orden(hoy); ++n) {
         const RPeriodo p = deOrden(n);
         if (abierto && n >= orden(*abierto))
             break;
@@ -927,7 +1033,7 @@ QStringList Historia::revisa()
         }
         long long deMeses = 0, deFiniq = 0, debe = 0;
         QList<Toma> pagosDe, finiqDe;
-        const int tecleado = m_tecleado.value(k, orden(Inicio));
+        const int tecleado = m_tecleado.value(k, orden(m_inicio));
         for (const Toma &t : pagos)
             if (t.prestamo == k && (orden(t.mes) >= tecleado || t.mes.AnoNum >= deOrden(tecleado).AnoNum)) {
                 pagosDe << t;
@@ -995,7 +1101,7 @@ QStringList Historia::revisa()
     }
 
     // Every year's copy agrees with the next, but for what the next year wrote itself.
-    for (int ano = Inicio.AnoNum; ano < hoy.AnoNum; ++ano) {
+    for (int ano = m_inicio.AnoNum; ano < hoy.AnoNum; ++ano) {
         const Libro a = leeLibro(ano), b = leeLibro(ano + 1);
         if (b.isEmpty() && !QFileInfo::exists(carpetaAno(ano + 1)))
             continue;
@@ -1110,15 +1216,17 @@ private slots:
     void historias();
 };
 
-// Each history starts from a fresh company in November 2025: four workers
-// of 300,000 a month hired on 01/01/2000, a second AFP and a descuento type
-// to choose, nothing else.
+// Each history starts from a fresh company in November 2025 (one with a
+// long past in November 2016, closed up to October 2025 before the steps):
+// four workers of 300,000 a month hired on 01/01/2000, a second AFP and a
+// descuento type to choose, nothing else.
 void TestHistoriasPrestamos::historias()
 {
     bool sola = false;
     const quint32 semillaSola = qEnvironmentVariable("NOMARIX_SEMILLA").toUInt(&sola);
     const int total = sola ? 1 : qEnvironmentVariableIsSet("NOMARIX_HISTORIAS") ? qMax(1, qEnvironmentVariableIntValue("NOMARIX_HISTORIAS")) : 2;
     const int pasos = qEnvironmentVariableIsSet("NOMARIX_PASOS") ? qMax(1, qEnvironmentVariableIntValue("NOMARIX_PASOS")) : 40;
+    const bool ver = qEnvironmentVariableIntValue("NOMARIX_VER") > 0;
     // Every history runs to its first broken law; all that broke one are told.
     QStringList rotas;
     for (int i = 0; i < total; ++i) {
@@ -1127,7 +1235,8 @@ void TestHistoriasPrestamos::historias()
         QList<QVariantMap> personal;
         for (const Trabajador &t : Trabajadores)
             personal << prueba_cierre::empleado(t.rut, t.paterno, t.nombre);
-        const prueba_cierre::Empresa emp = prueba_cierre::creaEmpresa(e, Inicio.AnoNum, Inicio.MesNum, personal);
+        Historia h(semilla);
+        const prueba_cierre::Empresa emp = prueba_cierre::creaEmpresa(e, h.inicio().AnoNum, h.inicio().MesNum, personal);
         // The company registered (a fixed haber typed in a reopened month
         // holds it), a second AFP and a descuento for the record and movement steps.
         inserta(e.carpeta(), "empresas", {{"EMP_CODIGO", Codigo}, {"EMP_NOMBRE", "EMPRESA 001"}});
@@ -1137,9 +1246,11 @@ void TestHistoriasPrestamos::historias()
                                       {"FIJO", "N"}});
         estado::AnoRetorno = 0;
         estado::MesRetorno = 0;
-        Historia h(semilla);
-        for (int n = 0; n < pasos; ++n) {
-            h.paso();
+        h.pasado();
+        for (int n = conPasadoLargo(semilla) ? -1 : 0; n < pasos; ++n) {
+            // A long past is looked at before the first step.
+            if (n >= 0)
+                h.paso();
             const QStringList fallas = h.revisa();
             if (!fallas.isEmpty()) {
                 rotas << fallas.join(QLatin1Char('\n')) + QLatin1Char('\n') + h.historia();
@@ -1147,6 +1258,8 @@ void TestHistoriasPrestamos::historias()
                 break;
             }
         }
+        if (ver && (rotas.isEmpty() || !rotas.last().endsWith(h.historia())))
+            qInfo("%s\n", qPrintable(h.historia()));
         estado::AnoRetorno = 0;
         estado::MesRetorno = 0;
         db::cierraConexiones();
