@@ -1545,12 +1545,13 @@ QHash<QString, Empleo> empleosDe(db::Consulta &q, const QString &esquema)
 // them: in its year's ledger (`libro`, a schema of `l`'s connection). A
 // settlement of his dated from the month's hire date on (before the working
 // month) took them; a record of the employment retired in a closed month
-// after `p` (`retiradoDespues`) waits for its settlement, which takes them.
+// after `p` (`retiradosDespues`: those records by RUT, read only when a
+// loan is in question) waits for its settlement, which takes them.
 // A worker retired in `p` itself waits for his the same way.
 void exigeCuotasConQuienLasTome(db::Consulta &q, db::Consulta &l, const QString &libro, const RPeriodo &p,
                                 const QHash<QString, QList<QDate>> &finiquitos, const QHash<QString, Empleo> &trabajo,
                                 const RPeriodo &mesTrabajo,
-                                const std::function<bool(const QString &, const QDate &)> &retiradoDespues)
+                                const std::function<QMultiHash<QString, Empleo>()> &retiradosDespues)
 {
     if (!db::existeTablaEn(l, libro, QStringLiteral("PRESTAMO")) || !db::existeTablaEn(l, libro, QStringLiteral("DETPREST")))
         return;
@@ -1568,8 +1569,9 @@ void exigeCuotasConQuienLasTome(db::Consulta &q, db::Consulta &l, const QString 
         prestamos.append({l.texto(QStringLiteral("PER_NUMRUT")).trimmed(), l.campo(QStringLiteral("PRE_NUMERO")).toInt(),
                           l.fecha(QStringLiteral("PRE_INGRESO"))});
     l.cierra();
-    const QString formato = QStringLiteral("dd/MM/yyyy");
-    QStringList lineas;
+    // The loans whose worker the working month no longer pays and no
+    // settlement ended; the rest is read, once, only for them.
+    std::vector<std::pair<const Prestamo *, QHash<QString, Empleo>::const_iterator>> sinPago;
     for (const Prestamo &pr : prestamos) {
         const auto e = delMes.constFind(pr.rut);
         if (e == delMes.cend() || e->retiro.isValid())
@@ -1586,25 +1588,45 @@ void exigeCuotasConQuienLasTome(db::Consulta &q, db::Consulta &l, const QString 
                 return (!e->ingreso.isValid() || f >= e->ingreso) && f < inicioTrabajo;
             }))
             continue;
-        if (retiradoDespues(pr.rut, pr.ingreso))
-            continue;
-        l.sql(QStringLiteral("select DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST where trim(DET_NUMRUT) = :rut "
-                             "and DET_NUMERO = :n and coalesce(trim(DET_PAGADO), '') <> 'SI' order by rowid")
-                  .arg(libro));
-        l.param(QStringLiteral("rut"), pr.rut).param(QStringLiteral("n"), pr.numero);
+        sinPago.emplace_back(&pr, e);
+    }
+    if (sinPago.empty())
+        return;
+    const QMultiHash<QString, Empleo> retirados = retiradosDespues();
+    struct Debe {
         QStringList cuotas;
         long long monto = 0;
-        for (l.abre(); !l.eof(); l.siguiente()) {
-            const QString periodo = l.texto(QStringLiteral("DET_FECHA")).trimmed();
-            if (OrdenPeriodoPrestamo(periodo) < desde)
-                continue;
-            cuotas << QStringLiteral("%1 (%2)").arg(l.texto(QStringLiteral("DET_CUOTA")).trimmed(), periodo);
-            monto += l.campo(QStringLiteral("DET_MONTO")).toLongLong();
-        }
-        l.cierra();
-        if (cuotas.isEmpty())
+    };
+    QHash<QString, Debe> deben;
+    const auto clave = [](const QString &rut, int numero) { return rut + QLatin1Char('#') + QString::number(numero); };
+    for (const auto &[pr, e] : sinPago)
+        deben.insert(clave(pr->rut, pr->numero), {});
+    l.sql(QStringLiteral("select DET_NUMRUT, DET_NUMERO, DET_CUOTA, DET_FECHA, DET_MONTO from %1.DETPREST "
+                         "where coalesce(trim(DET_PAGADO), '') <> 'SI' order by rowid")
+              .arg(libro));
+    for (l.abre(); !l.eof(); l.siguiente()) {
+        const auto d = deben.find(clave(l.texto(QStringLiteral("DET_NUMRUT")).trimmed(), l.campo(QStringLiteral("DET_NUMERO")).toInt()));
+        const QString periodo = l.texto(QStringLiteral("DET_FECHA")).trimmed();
+        if (d == deben.end() || OrdenPeriodoPrestamo(periodo) < desde)
             continue;
-        const QString actual = MesDeAno(mesTrabajo.AnoNum, mesTrabajo.MesNum);
+        d->cuotas << QStringLiteral("%1 (%2)").arg(l.texto(QStringLiteral("DET_CUOTA")).trimmed(), periodo);
+        d->monto += l.campo(QStringLiteral("DET_MONTO")).toLongLong();
+    }
+    l.cierra();
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const QString actual = MesDeAno(mesTrabajo.AnoNum, mesTrabajo.MesNum);
+    QStringList lineas;
+    for (const auto &[pr, e] : sinPago) {
+        const Debe debe = deben.value(clave(pr->rut, pr->numero));
+        if (debe.cuotas.isEmpty())
+            continue;
+        // A record of that employment retired in a closed month in between
+        // waits for its settlement, which takes them.
+        const QList<Empleo> suyos = retirados.values(pr->rut);
+        if (std::any_of(suyos.cbegin(), suyos.cend(),
+                        [&](const Empleo &r) { return PrestamoDelEmpleo(pr->ingreso, r.ingreso, r.retiro); }))
+            continue;
+        const auto w = trabajo.constFind(pr->rut);
         const QString alli = w == trabajo.cend()
                                  ? QStringLiteral("no está en Personal de %1, el mes actual").arg(actual)
                                  : QStringLiteral("en Personal de %1, el mes actual, está retirado desde el %2")
@@ -1612,9 +1634,10 @@ void exigeCuotasConQuienLasTome(db::Consulta &q, db::Consulta &l, const QString 
         lineas << QStringLiteral("%1 sigue contratado al cerrar %2 (ingreso el %3) y %4: el préstamo %5 aún debe $ %6 en %7 "
                                  "%8, que ningún pago ni finiquito descontará.")
                       .arg(e->nombre, MesDeAno(p.AnoNum, p.MesNum), e->ingreso.toString(formato), alli)
-                      .arg(pr.numero)
-                      .arg(liquidaciones::MilesEnteros(double(monto), false),
-                           cuotas.size() == 1 ? QStringLiteral("la cuota") : QStringLiteral("las cuotas"), enumera(cuotas));
+                      .arg(pr->numero)
+                      .arg(liquidaciones::MilesEnteros(double(debe.monto), false),
+                           debe.cuotas.size() == 1 ? QStringLiteral("la cuota") : QStringLiteral("las cuotas"),
+                           enumera(debe.cuotas));
     }
     if (lineas.isEmpty())
         return;
@@ -1771,23 +1794,23 @@ QString rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, 
         }
         // Without the working month's records there is nothing to compare with.
         if (enTrabajo) {
-            // Read for the few loans it is asked of (the closed months hold
-            // every worker): those months are no part of this transaction.
-            const auto retiradoDespues = [&](const QString &rut, const QDate &ingresoPrestamo) {
+            // Read only when a loan is in question, each closed month once:
+            // those months are no part of this transaction.
+            const auto retiradosDespues = [&] {
+                QMultiHash<QString, Empleo> r;
                 for (RPeriodo m = MesSiguiente(p);
                      m.AnoNum * 12 + m.MesNum < rehechas.trabajo.AnoNum * 12 + rehechas.trabajo.MesNum; m = MesSiguiente(m)) {
                     const QString cerrado = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
                     if (!QFileInfo::exists(db::archivoBase(cerrado)) || !db::existeTabla(cerrado, QStringLiteral("personal")))
                         continue;
-                    db::Consulta c(cerrado, QStringLiteral("select PER_FECING, PER_FECRET from personal "
-                                                           "where trim(PER_NUMRUT) = :rut"));
-                    c.param(QStringLiteral("rut"), rut).abre();
-                    if (!c.eof() && c.fecha(QStringLiteral("PER_FECRET")).isValid()
-                        && PrestamoDelEmpleo(ingresoPrestamo, c.fecha(QStringLiteral("PER_FECING")),
-                                             c.fecha(QStringLiteral("PER_FECRET"))))
-                        return true;
+                    db::Consulta c(cerrado, QStringLiteral("select PER_NUMRUT, PER_FECING, PER_FECRET from personal "
+                                                           "where coalesce(trim(PER_FECRET), '') <> ''"));
+                    for (c.abre(); !c.eof(); c.siguiente())
+                        if (const QDate retiro = c.fecha(QStringLiteral("PER_FECRET")); retiro.isValid())
+                            r.insert(c.texto(QStringLiteral("PER_NUMRUT")).trimmed(),
+                                     {c.fecha(QStringLiteral("PER_FECING")), retiro, {}});
                 }
-                return false;
+                return r;
             };
             // The working year's ledger: this year's, another attached
             // here, or one no part of this transaction.
@@ -1799,11 +1822,11 @@ QString rehaceCierre(db::Consulta &q, const QString &codigo, const RPeriodo &p, 
                 if (libro.isEmpty() && a.first != QStringLiteral("anio") && a.second == anoTrabajo)
                     libro = a.first;
             if (!libro.isEmpty()) {
-                exigeCuotasConQuienLasTome(q, q, libro, p, finiquitos, *enTrabajo, rehechas.trabajo, retiradoDespues);
+                exigeCuotasConQuienLasTome(q, q, libro, p, finiquitos, *enTrabajo, rehechas.trabajo, retiradosDespues);
             } else if (QFileInfo::exists(db::archivoBase(anoTrabajo))) {
                 db::Consulta l(anoTrabajo);
                 exigeCuotasConQuienLasTome(q, l, QStringLiteral("main"), p, finiquitos, *enTrabajo, rehechas.trabajo,
-                                           retiradoDespues);
+                                           retiradosDespues);
             }
         }
     }
