@@ -157,6 +157,7 @@ BENCHMARK(Cierre)->ArgNames({"mes", "previos"})->Args({4, 0})->Args({4, 3})->Arg
 // 12/2004 to 11/2005 (December deducts the first); January 2005 was closed
 // paying no one, so the run moves every employee's January instalment to
 // February in 2005's ledger and in 2004's copy of it: 10,000 moves.
+// February, the working month, holds the staff.
 void VueltaEntreAnios(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -184,6 +185,14 @@ void VueltaEntreAnios(benchmark::State &state)
         c.fija(QStringLiteral("Periodo"), QStringLiteral("Anual"), QStringLiteral("2005"));
         c.fija(QStringLiteral("Periodo"), QStringLiteral("Mensual"), QStringLiteral("02"));
     });
+    {
+        // February holds the staff, as January's closing would have left it.
+        db::Consulta f(carpetaMesDe("001", 2005, 2));
+        f.adjunta(QStringLiteral("ene"), carpetaMesDe("001", 2005, 1));
+        f.sql(QStringLiteral("insert into personal select * from ene.personal"));
+        f.ejecuta();
+    }
+    db::cierraConexiones();
     copiaArbol(estado::CarpetaDatos + "Empresa001", cerrado);
     for (auto _ : state) {
         state.PauseTiming();

@@ -1224,10 +1224,14 @@ void copiaEnAnios(db::Consulta &q, const QString &carpeta, const QString &codigo
         // write (an instalment owed again, as a retirement typed in the
         // reopened month took him out of them, or moved on) is the run's
         // too: the year after, whose copy a December closing made from this
-        // one, learns it as well.
-        const libro_reabierto::Libro antesDeSusMeses = libro_reabierto::LeeLibroDelAno(q, a.first);
+        // one, learns it as well. The working month's year has no year
+        // after it to learn anything: its ledger is not read twice.
+        const bool otroAnoDespues = ano < e.trabajo.AnoNum;
+        const libro_reabierto::Libro antesDeSusMeses =
+            otroAnoDespues ? libro_reabierto::LeeLibroDelAno(q, a.first) : libro_reabierto::Libro();
         mueveCuotasDeMesesCerrados(q, carpeta, codigo, e.p, e.trabajo, ano, a.first, pago);
-        const libro_reabierto::Libro trasSusMeses = libro_reabierto::LeeLibroDelAno(q, a.first);
+        const libro_reabierto::Libro trasSusMeses =
+            otroAnoDespues ? libro_reabierto::LeeLibroDelAno(q, a.first) : libro_reabierto::Libro();
         for (auto it = antesDeSusMeses.cbegin(); it != antesDeSusMeses.cend(); ++it)
             if (!e.antes.contains(it.key())
                 && !libro_reabierto::Iguales(it.value(), trasSusMeses.contains(it.key())
@@ -1641,6 +1645,12 @@ void exigeCuotasConQuienLasTome(db::Consulta &q, db::Consulta &l, const QString 
     }
     if (lineas.isEmpty())
         return;
+    // At most twenty named, as the other refusals that list workers.
+    if (const qsizetype mas = lineas.size() - 20; mas > 0) {
+        lineas = lineas.mid(0, 20);
+        lineas << (mas == 1 ? QStringLiteral("Y 1 préstamo más en el mismo caso.")
+                            : QStringLiteral("Y %1 préstamos más en el mismo caso.").arg(mas));
+    }
     throw ErrorCierre(lineas.join(QLatin1Char('\r'))
                       + QStringLiteral("\rEn este mes, registre su retiro y grabe en Finiquitos el finiquito que termina ese "
                                        "empleo, que toma las cuotas que queden; o modifique el préstamo para que sus cuotas "
