@@ -1873,22 +1873,23 @@ ReservaMesesPosteriores::ReservaMesesPosteriores(const QString &codigo)
 // settlement takes them: owed for good. As "el préstamo 1, de su empleo con
 // ingreso el 17/12/2025, que aún debe $ 75,000 en las cuotas 03/4 (04/2026)
 // y 04/4 (05/2026)". The settlements are read in "main" (the company's
-// database) of `q`'s connection; every month from the loan's up to
-// `trabajo` for a record of that employment retired, each on its own
-// connection (closed months, no part of the settlement's transaction).
+// database) of `q`'s connection, the working month `trabajo` as "mes";
+// every month from the one the loan's employment began in up to it for a
+// record of that employment retired, the closed ones each on its own
+// connection (no part of the settlement's transaction).
 QStringList sinQuienLasTome(db::Consulta &q, const QString &esquema, const QString &rut,
                             const QDate &ingreso, const QDate &fecha, const RPeriodo &trabajo)
 {
     QStringList r;
     if (!ingreso.isValid())
         return r;
-    struct Anterior { int numero; QDate empleo, tecleado; };
+    struct Anterior { int numero; QDate empleo; };
     QList<Anterior> anteriores;
-    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO, PRE_FECHA from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
+    q.sql(QStringLiteral("select PRE_NUMERO, PRE_INGRESO from %1.PRESTAMO where PER_NUMRUT = :rut").arg(esquema));
     q.param(QStringLiteral("rut"), rut).abre();
     for (; !q.eof(); q.siguiente())
         if (const QDate e = q.fecha(QStringLiteral("PRE_INGRESO")); e.isValid() && e < ingreso)
-            anteriores.append({int(q.entero(QStringLiteral("PRE_NUMERO"))), e, q.fecha(QStringLiteral("PRE_FECHA"))});
+            anteriores.append({int(q.entero(QStringLiteral("PRE_NUMERO"))), e});
     q.cierra();
     if (anteriores.isEmpty())
         return r;
@@ -1920,19 +1921,27 @@ QStringList sinQuienLasTome(db::Consulta &q, const QString &esquema, const QStri
         q.cierra();
         if (cuotas.isEmpty())
             continue;
-        // A record of that employment retired waits for its own settlement.
+        // A record of that employment retired waits for its own settlement:
+        // every month from the one it began in, the working month (attached
+        // as "mes") through this connection, the closed ones on their own.
         bool retirado = false;
-        const QDate desde = a.tecleado.isValid() ? std::max(a.tecleado, a.empleo) : a.empleo;
-        for (RPeriodo m = RPeriodo::de(desde.year(), desde.month());
+        for (RPeriodo m = RPeriodo::de(a.empleo.year(), a.empleo.month());
              !retirado && m.AnoNum * 12 + m.MesNum <= trabajo.AnoNum * 12 + trabajo.MesNum;
              m = RPeriodo::de(m.MesNum == 12 ? m.AnoNum + 1 : m.AnoNum, m.MesNum % 12 + 1)) {
+            const bool actual = m == trabajo;
             const QString carpeta = carpetaMesDe(estado::CodEmpresa, m.AnoNum, m.MesNum);
-            if (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("personal")))
+            if (!actual && (!QFileInfo::exists(db::archivoBase(carpeta)) || !db::existeTabla(carpeta, QStringLiteral("personal"))))
                 continue;
-            db::Consulta p(carpeta, QStringLiteral("select PER_FECING, PER_FECRET from personal where PER_NUMRUT = :rut"));
+            std::optional<db::Consulta> propia;
+            if (!actual)
+                propia.emplace(carpeta);
+            db::Consulta &p = actual ? q : *propia;
+            p.sql(QStringLiteral("select PER_FECING, PER_FECRET from %1personal where PER_NUMRUT = :rut")
+                      .arg(actual ? QStringLiteral("mes.") : QString()));
             p.param(QStringLiteral("rut"), rut).abre();
             retirado = !p.eof() && p.fecha(QStringLiteral("PER_FECRET")).isValid()
                        && PrestamoDelEmpleo(a.empleo, p.fecha(QStringLiteral("PER_FECING")), p.fecha(QStringLiteral("PER_FECRET")));
+            p.cierra();
         }
         if (retirado)
             continue;
