@@ -11,7 +11,6 @@
 #include "core/puntos_control.h"
 #include "core/textos.h"
 #include "masterdata/contratos.h"
-#include "masterdata/empleados.h"
 #include "movements/prestamos.h"
 #include "payroll/calculo_pago.h"
 #include "platform/db/consulta.h"
@@ -1184,10 +1183,11 @@ struct Pendiente {
     QList<int> prestamosPresente;   // "guarda": loans settled from the copy of year `anoPresente`
     int anoPresente = 0;
     QJsonObject devuelve;           // "elimina": the settlement's Devolucion
+    IngresoEnCopias ingreso;        // "retiro": the hire date the later years' copies take, after the rest
 
     bool guarda() const { return operacion == QLatin1String("guarda"); }
     bool retiroDeFicha() const { return operacion == QLatin1String("retiro"); }
-    int total() const { return int(meses.size() + anos.size()); }
+    int total() const { return int(meses.size() + anos.size() + ingreso.anos.size()); }
 };
 
 const QString NombrePendiente = QStringLiteral("FiniquitoPendiente.json");
@@ -1226,7 +1226,17 @@ void escribePendiente(const QString &codigo, const Pendiente &p)
                         {QStringLiteral("prestamosPresente"), prestamos},
                         {QStringLiteral("anoPresente"), p.anoPresente},
                         {QStringLiteral("devuelve"), p.devuelve}};
-    pendientes::EscribeLista(archivoPendiente(codigo), o);
+    QJsonObject lista = o;
+    if (!p.ingreso.anos.isEmpty()) {
+        QJsonArray anosIngreso;
+        for (const int a : p.ingreso.anos)
+            anosIngreso.append(a);
+        lista.insert(QStringLiteral("ingreso"), QJsonObject{{QStringLiteral("rut"), p.ingreso.rut},
+                                                            {QStringLiteral("antes"), p.ingreso.antes.toString(Qt::ISODate)},
+                                                            {QStringLiteral("nuevo"), p.ingreso.nuevo.toString(Qt::ISODate)},
+                                                            {QStringLiteral("anos"), anosIngreso}});
+    }
+    pendientes::EscribeLista(archivoPendiente(codigo), lista);
 }
 
 // Words that follow a list's name when it is no list this program writes.
@@ -1300,6 +1310,27 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
             anoAnterior = *a;
         }
     }
+    // A hire date corrected in the reopened month, for the years' copies
+    // after the rest: written only by the employee's save, with its loans'
+    // RUT, both dates and later years in order up to the working month's.
+    if (o.contains(QStringLiteral("ingreso"))) {
+        const QJsonObject i = o.value(QStringLiteral("ingreso")).toObject();
+        p.ingreso.rut = i.value(QStringLiteral("rut")).toString();
+        p.ingreso.antes = QDate::fromString(i.value(QStringLiteral("antes")).toString(), Qt::ISODate);
+        p.ingreso.nuevo = QDate::fromString(i.value(QStringLiteral("nuevo")).toString(), Qt::ISODate);
+        valida = valida && p.retiroDeFicha() && !p.ingreso.rut.trimmed().isEmpty() && p.ingreso.antes.isValid()
+                 && p.ingreso.nuevo.isValid() && p.ingreso.antes != p.ingreso.nuevo;
+        int anoIngreso = p.origen.first;
+        for (const QJsonValue &v : i.value(QStringLiteral("anos")).toArray()) {
+            const auto a = enteroDe(v);
+            valida = valida && a && *a > anoIngreso && *a <= p.vuelta.first;
+            if (a) {
+                p.ingreso.anos.append(*a);
+                anoIngreso = *a;
+            }
+        }
+        valida = valida && !p.ingreso.anos.isEmpty();
+    }
     const auto hechos = enteroDe(o.value(QStringLiteral("hechos")));
     for (const QJsonValue &v : o.value(QStringLiteral("prestamosPresente")).toArray()) {
         const auto n = enteroDe(v);
@@ -1326,7 +1357,7 @@ std::optional<Pendiente> leePendienteEn(const QString &carpetaEmpresa, QString &
     p.hechos = *hechos;
     // Every year it names (its own, and its months') is a year the company
     // worked in: a folder of its tree with its database.
-    QList<int> anos = p.anos;
+    QList<int> anos = p.anos + p.ingreso.anos;
     for (const auto &m : std::as_const(p.meses))
         if (!anos.contains(m.first))
             anos.append(m.first);
@@ -1359,6 +1390,23 @@ void escribeCarpetaPosterior(const QString &codigo, const Pendiente &p, int k)
         db::Transaccion t(carpeta);
         db::Consulta u(carpeta, QStringLiteral("update personal set PER_FECRET = :f where PER_NUMRUT = :rut"));
         u.param(QStringLiteral("f"), fechaONula(p.retiro)).param(QStringLiteral("rut"), p.rut).ejecuta();
+        t.confirma();
+        return;
+    }
+    if (k >= p.meses.size() + p.anos.size()) {
+        // A later year's copy of the ledger the save's own transaction did
+        // not attach: its loans of the corrected employment, as the save
+        // wrote the others.
+        const QString carpeta = carpetaAnoDe(codigo, p.ingreso.anos[k - p.meses.size() - p.anos.size()]);
+        if (!hayTablasPrestamo(carpeta))
+            return;
+        db::Transaccion t(carpeta);
+        db::Consulta u(carpeta, QStringLiteral("update PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = :rut and "
+                                               "PRE_INGRESO = :antes"));
+        u.param(QStringLiteral("nuevo"), p.ingreso.nuevo.toString(Qt::ISODate))
+            .param(QStringLiteral("rut"), p.ingreso.rut.trimmed())
+            .param(QStringLiteral("antes"), p.ingreso.antes.toString(Qt::ISODate))
+            .ejecuta();
         t.confirma();
         return;
     }
@@ -1429,7 +1477,13 @@ QString terminaTrasConfirmarTexto(const QString &codigo, const Pendiente &p)
     try {
         terminaPendiente(codigo, p);
     } catch (const db::ErrorBaseDatos &e) {
-        const QString inicio = p.retiroDeFicha()
+        const bool soloIngreso = p.retiroDeFicha() && p.meses.isEmpty() && p.anos.isEmpty();
+        const QString inicio = soloIngreso
+            ? QStringLiteral("La fecha de ingreso quedó grabada, pero no llegó a los préstamos de todos los años posteriores: ")
+            : p.retiroDeFicha() && !p.ingreso.anos.isEmpty()
+            ? QStringLiteral("Las fechas de ingreso y de retiro quedaron grabadas, pero no llegaron a todos los meses y años "
+                             "posteriores: ")
+            : p.retiroDeFicha()
             ? QStringLiteral("La fecha de retiro quedó grabada, pero no llegó a todos los meses posteriores: ")
             : p.guarda() ? QStringLiteral("El finiquito quedó grabado, pero su fecha de retiro no llegó a todos los meses "
                                           "posteriores: ")
@@ -1470,29 +1524,6 @@ void confirmaConLista(TransaccionMesAbierto &t, const QString &codigo, const Pen
 } // namespace
 
 namespace {
-// The hire date the settlement on `fecha` of the employment the reopened
-// month's record begins on `ingreso` reads its loans by. The working month
-// may have corrected it since to an earlier date, with no retirement or
-// settlement between (IngresoCorregidoEnMesActual): its loans then carry
-// the corrected date in the ledger it wrote, which this month's would take
-// only once the correction is saved here too. When that save cannot reach
-// every later year's copy of the ledger (more years than one save
-// attaches), the settlement reads the loans by the corrected date itself:
-// it is the same employment, and with both dates before the settlement's
-// month the final pay counts the same days. Otherwise the record's date.
-QDate ingresoDeSusPrestamos(const QString &rut, const QDate &ingreso, const QDate &fecha)
-{
-    if (!ingreso.isValid() || !fecha.isValid() || ingreso >= QDate(fecha.year(), fecha.month(), 1))
-        return ingreso;
-    const IngresoCorregido c = IngresoCorregidoEnMesActual(CarpetaMes(), CarpetaEmpresa(), rut, ingreso);
-    if (!c.fecha.isValid() || c.fecha > ingreso)
-        return ingreso;
-    const int copias = int(AniosConCopiaDelLibro(CarpetaPeriodo()).size());
-    if (copias <= personal::CopiasQueAlcanzaCorreccionDeIngreso(CarpetaEmpresa(), true))
-        return ingreso;
-    return c.fecha;
-}
-
 // SaldoPrestamoFiniquito of the employment that began on `ingreso`.
 SaldoPrestamos saldoDelEmpleo(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha, const QDate &ingreso)
 {
@@ -1529,8 +1560,7 @@ SaldoPrestamos saldoDelEmpleo(const QString &carpetaPeriodo, const QString &rut,
 
 SaldoPrestamos SaldoPrestamoFiniquito(const QString &carpetaPeriodo, const QString &rut, const QDate &fecha)
 {
-    return saldoDelEmpleo(carpetaPeriodo, rut, fecha,
-                          ingresoDeSusPrestamos(rut, ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut), fecha));
+    return saldoDelEmpleo(carpetaPeriodo, rut, fecha, ingresoDelEmpleo(CarpetaMes(), QStringLiteral("main"), rut));
 }
 
 namespace {
@@ -1779,13 +1809,13 @@ namespace {
 // A month reopened for changes whose record still holds a later hire date
 // than the one the working month corrected it to since: a settlement saved
 // here would end an employment from the old date, and leave the loans his
-// corrected one was granted (dated before it) to no one. Refused, unless
-// the correction cannot be saved here and the settlement reads his loans
-// by the corrected date (ingresoDeSusPrestamos). Empty otherwise.
-QString mensajeIngresoCorregido(const QString &rut, const QString &nombre, const QDate &ingreso, const QDate &fecha)
+// corrected one was granted (dated before it) to no one. Refused: the
+// correction is saved here first, and reaches every later year's copy of
+// the ledger, in steps past what one transaction attaches. Empty otherwise.
+QString mensajeIngresoCorregido(const QString &rut, const QString &nombre, const QDate &ingreso)
 {
     const IngresoCorregido c = IngresoCorregidoEnMesActual(CarpetaMes(), CarpetaEmpresa(), rut, ingreso);
-    if (!c.fecha.isValid() || c.fecha > ingreso || ingresoDeSusPrestamos(rut, ingreso, fecha) == c.fecha)
+    if (!c.fecha.isValid() || c.fecha > ingreso)
         return {};
     return MensajeIngresoCorregido(nombre.trimmed().isEmpty() ? rut.trimmed() : nombre.trimmed(), c, ingreso,
                                    QStringLiteral("el finiquito terminaría un empleo desde esa fecha, y no tomaría los "
@@ -1829,7 +1859,7 @@ EleccionEmpleado EligeEmpleado(const QString &rut, const QDate &fechaIngresada)
         r.mensaje = MensajeAntesDelIngreso(r.fechaIngreso, r.fecha);
         return r;
     }
-    r.mensaje = mensajeIngresoCorregido(rut, nombre, r.fechaIngreso, r.fecha);
+    r.mensaje = mensajeIngresoCorregido(rut, nombre, r.fechaIngreso);
     if (!r.mensaje.isEmpty()) {
         r.resultado = EleccionEmpleado::OtroEmpleo;
         return r;
@@ -2029,7 +2059,7 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
     }
     db::Consulta w(empresa);
     if (!existe) {
-        const QString corregido = mensajeIngresoCorregido(f.rut, f.nombre, ingresoMes, f.fecha);
+        const QString corregido = mensajeIngresoCorregido(f.rut, f.nombre, ingresoMes);
         if (!corregido.isEmpty())
             throw db::ErrorBaseDatos(corregido);
     }
@@ -2079,8 +2109,7 @@ FilaLeida GuardaFiniquito(const Finiquito &dado)
         // since the balance was shown would otherwise leave an instalment
         // to be deducted again by a pay, settle one a pay already took, or
         // settle another amount than the balance saved.
-        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut,
-                                                       ingresoDeSusPrestamos(f.rut, ingresoMes, f.fecha), f.fecha, posteriores);
+        const SaldoPrestamos ahora = cuotasDelPresente(w, Ano, CarpetaPeriodo(), f.rut, ingresoMes, f.fecha, posteriores);
         if (!(ahora.cuotas == f.cuotas))
             throw db::ErrorBaseDatos(QStringLiteral("Las cuotas de préstamo del trabajador cambiaron desde que se calculó su "
                                                     "saldo: el saldo ahora es $ %1. Elija otra vez al empleado.")
@@ -2309,13 +2338,16 @@ void completaPendiente(const QString &codigo, const Pendiente &p)
 {
     if (p.retiroDeFicha()) {
         // Whether the employee's save committed: the reopened month holds
-        // the new date (the list is written only for a date that changes).
+        // the new dates (the list is written only for a date that changes:
+        // the retirement date, when it names later months, the hire date,
+        // when it names later years' copies).
         const QString mes = carpetaMesDe(codigo, p.origen.first, p.origen.second);
         bool confirmado = false;
         if (db::existeTabla(mes, QStringLiteral("personal"))) {
-            db::Consulta q(mes, QStringLiteral("select PER_FECRET from personal where PER_NUMRUT = :rut"));
+            db::Consulta q(mes, QStringLiteral("select PER_FECRET, PER_FECING from personal where PER_NUMRUT = :rut"));
             q.param(QStringLiteral("rut"), p.rutMes).abre();
-            confirmado = !q.eof() && q.fecha(QStringLiteral("PER_FECRET")) == p.retiro;
+            confirmado = !q.eof() && q.fecha(QStringLiteral("PER_FECRET")) == p.retiro
+                         && (p.ingreso.anos.isEmpty() || q.fecha(QStringLiteral("PER_FECING")) == p.ingreso.nuevo);
         }
         if (confirmado)
             terminaPendiente(codigo, p);
@@ -2353,8 +2385,9 @@ bool CompletaFiniquitoPendiente(const QString &codigo)
         throw;
     } catch (const db::ErrorBaseDatos &e) {
         throw db::ErrorBaseDatos(
-            QStringLiteral("Un finiquito o una fecha de retiro de la empresa %1 que quedó a medias (anotado en el archivo %2 de la "
-                           "carpeta de la empresa) no llegó todavía a todos los meses y años posteriores: ")
+            QStringLiteral("Un finiquito, una fecha de retiro o una fecha de ingreso de la empresa %1 que quedó a medias "
+                           "(anotado en el archivo %2 de la carpeta de la empresa) no llegó todavía a todos los meses y años "
+                           "posteriores: ")
                     .arg(codigo, NombrePendiente)
                 + e.texto,
             e.detalle, e.causa);
@@ -2372,36 +2405,41 @@ QString RevisaFiniquitoPendiente(const QString &carpetaEmpresa)
 }
 
 QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
-                          const QDate &nuevo)
+                          const QDate &nuevo, const IngresoEnCopias &ingreso)
 {
     const QString codigo = estado::CodEmpresa;
     // The caller's ReservaMesesPosteriores holds the company already; taken
     // again here, inside this process, it costs nothing and is never missed.
     std::optional<pendientes::EscrituraEnPasos> enPasos;
     MesesPosteriores posteriores;
-    if (anterior != nuevo) {
-        int ano = 0, mes = 0;
-        if (!codigo.isEmpty() && RetornoDeReapertura(codigo, estado::Periodo.AnoNum, estado::Periodo.MesNum, ano, mes))
-            enPasos.emplace(codigo);
-        // The employment the date ends (or ended, when it is cleared).
+    int anoVuelta = 0, mesVuelta = 0;
+    const bool reabierto = !codigo.isEmpty()
+                           && RetornoDeReapertura(codigo, estado::Periodo.AnoNum, estado::Periodo.MesNum, anoVuelta, mesVuelta);
+    if (reabierto && (anterior != nuevo || !ingreso.anos.isEmpty()))
+        enPasos.emplace(codigo);
+    // The employment the date ends (or ended, when it is cleared).
+    if (anterior != nuevo)
         posteriores = delMismoEmpleo(mesesPosteriores(), rutPosterior, nuevo.isValid() ? nuevo : anterior);
-    }
     Pendiente p;
     p.operacion = QStringLiteral("retiro");
     p.rut = rutPosterior;
     p.rutMes = rutMes;
     p.retiro = nuevo;
-    p.vuelta = {posteriores.vuelta.AnoNum, posteriores.vuelta.MesNum};
+    p.vuelta = {anoVuelta, mesVuelta};
     p.origen = {estado::Periodo.AnoNum, estado::Periodo.MesNum};
     p.meses = mesesConElTrabajador(posteriores, rutPosterior, anterior, nuevo);
-    if (p.meses.isEmpty()) {
+    if (reabierto)
+        p.ingreso = ingreso;
+    if (p.meses.isEmpty() && p.ingreso.anos.isEmpty()) {
         t.confirma();
         return {};
     }
     // His annual rows of the later months closed, in each year that has one.
-    for (int a = p.origen.first; a <= p.vuelta.first; ++a)
-        if (!cerradosDelAno(p.meses, p.vuelta, a).isEmpty() && db::existeTabla(carpetaAnoDe(codigo, a), QStringLiteral("RESANUAL")))
-            p.anos.append(a);
+    if (!p.meses.isEmpty())
+        for (int a = p.origen.first; a <= p.vuelta.first; ++a)
+            if (!cerradosDelAno(p.meses, p.vuelta, a).isEmpty()
+                && db::existeTabla(carpetaAnoDe(codigo, a), QStringLiteral("RESANUAL")))
+                p.anos.append(a);
     confirmaConLista(t, codigo, p);
     return terminaTrasConfirmarTexto(codigo, p);
 }

@@ -292,8 +292,19 @@ public:
 // nothing confirmed. Hold a ReservaMesesPosteriores from before opening `t`
 // until this returns. Gives, once committed, what could not be written now
 // (the start finishes it), or nothing.
+// With `ingreso`, the hire date corrected in the reopened month also reaches
+// the later years' copies of the ledger that `t` could not attach beside the
+// rest (`ingreso.anos`), each in a step of the same list: the loans of
+// `ingreso.rut` recorded for the employment hired on `ingreso.antes` are
+// recorded for `ingreso.nuevo`, as `t` did in the ledgers it attached.
+struct IngresoEnCopias {
+    QString rut;
+    QDate antes;
+    QDate nuevo;
+    QList<int> anos;
+};
 QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
-                          const QDate &nuevo);
+                          const QDate &nuevo, const IngresoEnCopias &ingreso = {});
 
 // Marks the settlement as printed.
 void MarcaImpreso(const QString &rut, const QDate &fecha);

@@ -884,18 +884,15 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         }
         if (!carpetaVuelta.isEmpty())
             adjuntas.append({QStringLiteral("vuelta"), carpetaVuelta});
-        // Every year's copy is attached beside the rest (and the fund lists
-        // after them), before the transaction begins: more than SQLite
-        // attaches is refused in words, before anything is read or written.
-        try {
-            ExigeCopiasQueCaben(int(copias.size()), CopiasQueAlcanzaCorreccionDeIngreso(c.carpetaEmpresa, !carpetaVuelta.isEmpty()),
-                                QStringLiteral("una corrección de la fecha de ingreso"),
-                                QStringLiteral("corrija la fecha de ingreso en Personal del mes actual%1; este mes y los "
-                                               "meses cerrados conservan la que tenían")
-                                    .arg(anoVuelta > 0 ? QStringLiteral(", ") + MesDeAno(anoVuelta, mesVuelta) : QString()));
-        } catch (const ErrorPrestamo &e) {
-            return falla(e.texto, DatosLaborales, QStringLiteral("MedFecIng"));
-        }
+        // The years' copies are attached beside the rest (and the fund lists
+        // after them), as many as SQLite attaches; the later ones take the
+        // date after the commit, each in a step of the list the start
+        // finishes (finiquitos::ConfirmaConRetiro), so no number of later
+        // years keeps a clerk from correcting the date here.
+        QList<int> copiasEnPasos;
+        const int caben = CopiasQueAlcanzaCorreccionDeIngreso(c.carpetaEmpresa, !carpetaVuelta.isEmpty());
+        while (copias.size() > caben)
+            copiasEnPasos.prepend(copias.takeLast().first);
         for (const auto &a : std::as_const(copias)) {
             adjuntas.append({QStringLiteral("copia%1").arg(a.first), a.second});
             libros << adjuntas.last().first;
@@ -1129,8 +1126,10 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // Only a corrected date carries them: a hire after a settlement
         // that ended the employment hired on the old date is another
         // employment, and that settlement's loans stay its own.
+        finiquitos::IngresoEnCopias ingresoEnPasos;
         if (reescribe && hayAnio && ingresoAntes.isValid() && ingresoNuevo.isValid() && ingresoAntes != ingresoNuevo
             && !(hayFiniquitos && finiquitoEntre(c.carpetaMes, rut, original, ingresoAntes, ingresoNuevo))) {
+            ingresoEnPasos = {rut.trimmed(), ingresoAntes, ingresoNuevo, copiasEnPasos};
             for (const QString &libro : std::as_const(libros)) {
                 db::Consulta u(c.carpetaMes, QStringLiteral("update %1.PRESTAMO set PRE_INGRESO = :nuevo where trim(PER_NUMRUT) = "
                                                             ":v_rut and PRE_INGRESO = :antes").arg(libro));
@@ -1144,8 +1143,8 @@ ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion
         // between keep the settled employment their closings paid, and the
         // open working month took the new one above.
         if (mesActivo && reescribe)
-            r.falloPosteriores =
-                finiquitos::ConfirmaConRetiro(t, rut, original, esReingreso ? retiroNuevo : retiroAnterior, retiroNuevo);
+            r.falloPosteriores = finiquitos::ConfirmaConRetiro(t, rut, original, esReingreso ? retiroNuevo : retiroAnterior,
+                                                               retiroNuevo, ingresoEnPasos);
         else
             t.confirma();
     } catch (const finiquitos::ErrorRetiroPosterior &e) {

@@ -1870,24 +1870,22 @@ void TestCierreMes::cierreOtraVezEnMuchosAnos()
 
 void TestCierreMes::ingresoCorregidoConMuchosAnos_data()
 {
-    QTest::addColumn<int>("hasta");      // every month closed up to December of that year
-    QTest::addColumn<QString>("error");  // empty: saved in every year's ledger
-    // The save attaches the fund lists too, to hold them while it names a fund.
-    QTest::newRow("siete años posteriores") << 2022 << QString();
-    QTest::newRow("ocho años posteriores")
-        << 2023
-        << "El libro de préstamos de este año está copiado en 8 años posteriores, más de los 7 que una corrección de la "
-           "fecha de ingreso alcanza de una vez: corrija la fecha de ingreso en Personal del mes actual";
+    QTest::addColumn<int>("hasta");   // every month closed up to December of that year
+    // One transaction attaches seven copies beside the rest (the fund lists
+    // too, held while the save names a fund); the later ones go in steps.
+    QTest::newRow("siete años posteriores") << 2022;
+    QTest::newRow("ocho años posteriores") << 2023;
+    QTest::newRow("catorce años posteriores") << 2029;
 }
 
 // A hire date corrected in December 2016 reopened reaches the loans'
-// employment in every later year's copy of the ledger in one transaction,
-// which attaches each of them: as many as SQLite attaches are written, more
-// are refused in words that say what to do, nothing written.
+// employment in every later year's copy of the ledger: as many as one
+// transaction attaches with the save, the rest each in a step of the list
+// the start finishes. It used to refuse eight or more later years, and a
+// settlement refused until the date was corrected there had no way through.
 void TestCierreMes::ingresoCorregidoConMuchosAnos()
 {
     QFETCH(int, hasta);
-    QFETCH(QString, error);
     EntornoPrueba e;
     const QString rut = QStringLiteral("01234567-8");
     const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
@@ -1903,43 +1901,44 @@ void TestCierreMes::ingresoCorregidoConMuchosAnos()
         return r;
     };
     const QStringList antes = empleos();
-    QCOMPARE(antes.size(), hasta + 2 - 2016);
+    QCOMPARE(antes, QStringList(hasta + 2 - 2016, QStringLiteral("2000-01-01")));
     const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("15/06/2010"), QString(), QStringLiteral("300.000"));
-    if (error.isEmpty()) {
-        QVERIFY2(r.grabado, qPrintable(r.mensaje));
-        QCOMPARE(empleos(), QStringList(antes.size(), QStringLiteral("2010-06-15")));
-        return;
-    }
-    QVERIFY(!r.grabado);
-    QVERIFY2(r.mensaje.contains(error), qPrintable(r.mensaje));
-    QVERIFY2(r.mensaje.contains("No se grabó nada."), qPrintable(r.mensaje));
-    QCOMPARE(empleos(), antes);
-    QCOMPARE(valor(emp.mes, "select PER_FECING from personal").toString(), QStringLiteral("2000-01-01"));
+    QVERIFY2(r.grabado && r.falloPosteriores.isEmpty(), qPrintable(r.mensaje + r.falloPosteriores));
+    QCOMPARE(valor(emp.mes, "select PER_FECING from personal").toString(), QStringLiteral("2010-06-15"));
+    QCOMPARE(empleos(), QStringList(antes.size(), QStringLiteral("2010-06-15")));
+    QVERIFY(!QFileInfo::exists(emp.carpeta + QStringLiteral("/FiniquitoPendiente.json")));
 }
 
 void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos_data()
 {
-    QTest::addColumn<int>("hasta");   // every month closed up to December of that year
-    QTest::newRow("ocho años posteriores") << 2024;
-    QTest::newRow("nueve años posteriores") << 2025;
+    QTest::addColumn<int>("hasta");          // every month closed up to December of that year
+    QTest::addColumn<QString>("ingreso");    // his hire date when the loan is typed; empty: 01/01/2000
+    QTest::newRow("ocho años posteriores") << 2024 << QString();
+    QTest::newRow("nueve años posteriores") << 2025 << QString();
+    // Hired in the settlement's own month: the days his final pay counts
+    // depend on the date, so only the correction saved there lets it go on.
+    QTest::newRow("ingreso en el mes del finiquito") << 2025 << QStringLiteral("10/12/2016");
 }
 
 // 90,000 in 3 from 12/2016, December 2016 closed (01/3 paid), every month
 // closed up to December `hasta`; in January `hasta` + 1 his hire date is
-// corrected from 01/01/2000 to 15/06/1990, which no save in December can
-// follow (its ledger is copied into more later years than one save
-// reaches). December reopened still holds 01/01/2000; he is settled on
-// 31/12/2016 there. The old code refused it until December's hire date was
-// corrected, which was refused in turn. Both dates before December, the
-// final pay is the same 30 days, and the settlement takes every owed
-// instalment of the loan either way, 02/3 and 03/3, 60,000: saved, and
-// every year's ledger has the loan paid whole: 30,000 + 60,000 = 90,000.
+// corrected to 15/06/1990. December reopened still holds the date he had;
+// a settlement of 31/12/2016 there would end an employment from that date
+// and leave the loans recorded for 1990 to no one: refused, saying to
+// correct the date in December first. That correction reaches every later
+// year's copy of the ledger, in steps past what one transaction attaches
+// (it used to be refused too, and with a hire in December the settlement
+// had no way through). Then the settlement takes 02/3 and 03/3, 60,000,
+// and every year's ledger has the loan paid whole: 30,000 + 60,000 = 90,000.
 void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos()
 {
     QFETCH(int, hasta);
+    QFETCH(QString, ingreso);
     EntornoPrueba e;
     HistoriaPrestamo h;
     const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(h.rut, "PEREZ", "JUAN")});
+    if (!ingreso.isEmpty())
+        h.paso(QStringLiteral("ficha ") + ingreso);
     h.paso("presta 90000 3 12/2016");
     anosCerradosHasta(emp, hasta);
     // January of `hasta` + 1 holds him as January 2017 does.
@@ -1951,8 +1950,12 @@ void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos()
     QCOMPARE(valor(emp.carpeta + QStringLiteral("/Periodo%1").arg(hasta + 1), "select PRE_INGRESO from PRESTAMO").toString(),
              QStringLiteral("1990-06-15"));
     h.paso("reabre 12/2016");
+    const finiquitos::EleccionEmpleado antes = finiquitos::EligeEmpleado(h.rut, QDate(2016, 12, 31));
+    QVERIFY2(antes.resultado != finiquitos::EleccionEmpleado::Elegido
+                 && antes.mensaje.contains("Corrija primero su fecha de ingreso en Personal de este mes"),
+             qPrintable(antes.mensaje));
     const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("15/06/1990"), QString(), QStringLiteral("300.000"));
-    QVERIFY2(!r.grabado && r.mensaje.contains("alcanza de una vez"), qPrintable(r.mensaje));
+    QVERIFY2(r.grabado && r.falloPosteriores.isEmpty(), qPrintable(r.mensaje + r.falloPosteriores));
 
     const finiquitos::EleccionEmpleado el = finiquitos::EligeEmpleado(h.rut, QDate(2016, 12, 31));
     QVERIFY2(el.resultado == finiquitos::EleccionEmpleado::Elegido, qPrintable(el.mensaje));

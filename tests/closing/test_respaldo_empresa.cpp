@@ -2085,6 +2085,17 @@ void TestRespaldoEmpresa::listaAjenaNoSeSigue_data()
                                                        << finiquito("[]", "0", "[2004, 5]").replace("[[2004, 5]]", "[[2004, 13]]")
                                                        << noEs;
     QTest::newRow("finiquito ilegible") << finiquitos << QByteArray("{\"operacion\": \"gua") << noEs;
+    // The hire date's later years, which only the employee's save writes.
+    const QByteArray ingreso(R"({"operacion": "retiro", "rut": "01234567-8", "rutMes": "01234567-8", "retiro": "",
+                                "origen": [2004, 4], "meses": [], "anos": [], "hechos": 0, "vuelta": [2031, 1],
+                                "ingreso": {"rut": "01234567-8", "antes": "2000-01-01", "nuevo": "2001-01-01", "anos": [2031]}})");
+    QTest::newRow("fecha de ingreso para un año que la empresa no tuvo") << finiquitos << ingreso << ano2031;
+    QTest::newRow("fecha de ingreso sin fecha nueva") << finiquitos << QByteArray(ingreso).replace("2001-01-01", "") << noEs;
+    QTest::newRow("fecha de ingreso en la lista de un finiquito")
+        << finiquitos
+        << finiquito("[]", "0", "[2004, 5]").replace(R"("hechos")", R"("ingreso": {"rut": "01234567-8", "antes": "2000-01-01",
+                                                                     "nuevo": "2001-01-01", "anos": [2004]}, "hechos")")
+        << noEs;
     QTest::newRow("finiquito de una versión más nueva") << finiquitos
                                                         << finiquito("[]", "0", "[2004, 5]").replace("guarda", "reparte") << noEs;
     const QByteArray movimiento(R"({"operacion": "graba", "id": "x", "ano": 2004, "origen": 4, "meses": [5], "cerrados": [],

@@ -923,6 +923,14 @@ int hijo(const QStringList &args)
             return prueba_cierre::retiroEnEditor(operacion == QLatin1String("retiro-fija") ? QStringLiteral("30/11/2026") : QString())
                 ? 0
                 : 1;
+        } else if (operacion == QLatin1String("ingreso-anos")) {
+            // December 2016 reopened from January 2031: his hire date
+            // corrected to 15/06/2010 in the employee editor.
+            estado::CodEmpresa = QStringLiteral("001");
+            estado::Periodo = RPeriodo::de(2016, 12);
+            const personal::ResultadoGrabacion r =
+                prueba_cierre::perezEnEditor(QStringLiteral("15/06/2010"), QString(), QStringLiteral("300.000"));
+            return r.grabado && r.falloPosteriores.isEmpty() ? 0 : 1;
         } else if (operacion.startsWith(QLatin1String("finiquito-"))) {
             // November 2026 reopened from January 2027: the settlement of
             // 30/11/2026 saved, or deleted.
@@ -1441,6 +1449,7 @@ private slots:
     void parametrosCambiadosMientrasSeEditan();
     void reaperturaMatadaEnCadaPaso_data();
     void reaperturaMatadaEnCadaPaso();
+    void ingresoEnMuchosAnosMatado();
     void finiquitoMatadoEnCadaPaso_data();
     void finiquitoMatadoEnCadaPaso();
     void finiquitoQueDevuelveMatadoEnCadaPaso_data();
@@ -2919,6 +2928,44 @@ void TestSeguridadDatos::cierreOtraVezEnMuchosAnosMatado()
         estado::CodEmpresa.clear();
         db::cierraConexiones();
     }
+}
+
+// December 2016 reopened from January 2031: the hire date corrected there
+// reaches the loan's employment in the fifteen later years' copies of the
+// ledger, seven of them beside the save's own commit and the rest one by one
+// after it, from the list the start finishes. Killed at each step and
+// started again, every year's ledger and the month records are all as
+// before or all as after, and no list is left.
+void TestSeguridadDatos::ingresoEnMuchosAnosMatado()
+{
+    using namespace prueba_cierre;
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(*m_e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
+    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
+    anosCerradosHasta(emp, 2030);
+    estado::Periodo = RPeriodo::de(2031, 1);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    const QString base = QDir(m_e->carpeta()).absolutePath();
+    const auto estadoDatos = [&](const QString &carpeta) {
+        const QString empresa = carpeta + "/Empresa001";
+        QStringList r{valor(empresa + "/Periodo2016/Mes12", "select PER_FECING from personal").toString()};
+        for (int a = 2016; a <= 2031; ++a)
+            r << valor(empresa + QStringLiteral("/Periodo%1").arg(a), "select PRE_INGRESO from PRESTAMO").toString();
+        db::cierraConexiones();
+        return r.join(' ');
+    };
+    const QString antes = estadoDatos(base);
+    QTemporaryDir copias;
+    QString despues;
+    // The month's check, the editor's, the list written: all as before.
+    // From its commit on, all as after: eight later years follow it, one a
+    // step.
+    antesODespuesEnCadaPaso(base, copias, QStringLiteral("ingreso-anos"), 12, 3, QStringLiteral("FiniquitoPendiente.json"),
+                            estadoDatos, antes, despues);
+    QCOMPARE(despues, QStringLiteral("2010-06-15") + QStringLiteral(" 2010-06-15").repeated(16));
 }
 
 void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente_data()
