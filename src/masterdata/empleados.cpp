@@ -757,8 +757,12 @@ ResultadoGrabacion revisaFondos(const QString &carpetaMes, const QVariantHash &c
     return {};
 }
 
-} // namespace
-
+// How many later years' copies of the year's ledger a hire date corrected
+// in a month of company folder `carpetaEmpresa` reaches in the save's own
+// transaction, beside what else it attaches: the company's database (when
+// it holds contracts or settlements), the year's, with `conVuelta` the
+// working month a reopened month goes back to, and the fund lists. The
+// later ones take it in steps after the commit.
 int CopiasQueAlcanzaCorreccionDeIngreso(const QString &carpetaEmpresa, bool conVuelta)
 {
     const bool empresa = db::existeTabla(carpetaEmpresa, QStringLiteral("contrato"))
@@ -766,6 +770,8 @@ int CopiasQueAlcanzaCorreccionDeIngreso(const QString &carpetaEmpresa, bool conV
     // Beside the company's database: the year's ledger, the working month, the fund lists.
     return kMaxBasesAdjuntas - (empresa ? 1 : 0) - 1 - (conVuelta ? 1 : 0) - 1;
 }
+
+} // namespace
 
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c)
 {

@@ -203,14 +203,6 @@ struct ResultadoGrabacion {
 // photo. A failed step writes nothing.
 ResultadoGrabacion GrabaPersonal(const ValoresEditor &v, const ContextoGrabacion &c);
 
-// How many later years' copies of the year's ledger a hire date corrected
-// by GrabaPersonal in a month of company folder `carpetaEmpresa` reaches in
-// its one transaction, beside what else it attaches: the company's
-// database (when it holds contracts or settlements), the year's, with
-// `conVuelta` the working month a reopened month goes back to, and the
-// fund lists. More are refused.
-int CopiasQueAlcanzaCorreccionDeIngreso(const QString &carpetaEmpresa, bool conVuelta);
-
 // Why a hire of `rut` on `ingreso` cannot be recorded: a settlement of the
 // RUT dated earlier in the same month, or on that very day while the record
 // does not end on it (`retiro`, invalid when none) -- a month holds one
