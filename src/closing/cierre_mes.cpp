@@ -1662,21 +1662,43 @@ void exigeCuotasConQuienLasTome(db::Consulta &q, db::Consulta &l, const QString 
 // The workers month `p` gives back (quienesVuelven) into the working month
 // (`rehechas.trabajo`, attached as "trab"), as its closing carries a worker:
 // his record and his fixed movements; one the working month already holds
-// (typed there again) keeps the record it has, and gets nothing. What the
-// clerk is told: who went there, the closed months in between (they did
-// not pay him, and stay as their closings left them), who was there already.
+// (typed there again) keeps the record it has, and gets nothing, unless
+// that record is of an earlier employment, retired before the hire date
+// the month gives him back with (a re-hire typed in the reopened month
+// after a settlement there reached the later months): it pays him nothing,
+// and the re-hire's record takes its place. What the clerk is told: who
+// went there, the closed months in between (they did not pay him, and stay
+// as their closings left them), who was there already.
 QString traeQuienesVuelven(db::Consulta &q, const QString &mes, const RPeriodo &p, const AdjuntasRehechas &rehechas)
 {
     const QSet<QString> vuelven =
         quienesVuelven(q, QStringLiteral("main"), p, q, rehechas.conEmpresa ? QStringLiteral("emp") : QString());
     if (vuelven.isEmpty())
         return {};
-    QSet<QString> yaEstan;
-    q.sql(QStringLiteral("select PER_NUMRUT from trab.personal"));
+    QHash<QString, QDate> yaEstan;   // their retirement date there
+    q.sql(QStringLiteral("select PER_NUMRUT, PER_FECRET from trab.personal"));
     for (q.abre(); !q.eof(); q.siguiente())
-        yaEstan.insert(q.texto(QStringLiteral("PER_NUMRUT")).trimmed());
+        yaEstan.insert(q.texto(QStringLiteral("PER_NUMRUT")).trimmed(), q.fecha(QStringLiteral("PER_FECRET")));
     q.cierra();
-    const QSet<QString> traer = vuelven - yaEstan;
+    QSet<QString> traer, reemplazados;
+    q.sql(QStringLiteral("select PER_NUMRUT, PER_FECING from main.personal"));
+    for (q.abre(); !q.eof(); q.siguiente()) {
+        const QString rut = q.texto(QStringLiteral("PER_NUMRUT")).trimmed();
+        if (!vuelven.contains(rut))
+            continue;
+        const auto alli = yaEstan.constFind(rut);
+        const QDate ingreso = q.fecha(QStringLiteral("PER_FECING"));
+        if (alli == yaEstan.cend())
+            traer.insert(rut);
+        else if (alli->isValid() && ingreso.isValid() && *alli < ingreso)
+            reemplazados.insert(rut);
+    }
+    q.cierra();
+    for (const QString &rut : std::as_const(reemplazados)) {
+        q.sql(QStringLiteral("delete from trab.personal where trim(PER_NUMRUT) = :rut"));
+        q.param(QStringLiteral("rut"), rut).ejecuta();
+    }
+    traer += reemplazados;
     if (!traer.isEmpty()) {
         traspasaPersonal(q, mes, p, QStringLiteral("trab"), rehechas.colPersonal, &traer, {});
         if (db::existeTablaEn(q, QStringLiteral("main"), QStringLiteral("tiposmov"))
@@ -1685,7 +1707,7 @@ QString traeQuienesVuelven(db::Consulta &q, const QString &mes, const RPeriodo &
             traspasaFijos(q, mes, QStringLiteral("trab"), QDate(rehechas.trabajo.AnoNum, rehechas.trabajo.MesNum, 28), &traer, {});
     }
     // Named in the list's order, each once.
-    QStringList traidos, estaban;
+    QStringList traidos, estaban, antiguos;
     q.sql(QStringLiteral("select PER_NUMRUT, PER_APEPAT, PER_APEMAT, PER_NOMBRE from main.personal order by PER_APEPAT "
                          "collate ESPANOL, PER_APEMAT collate ESPANOL, PER_NOMBRE collate ESPANOL"));
     for (q.abre(); !q.eof(); q.siguiente()) {
@@ -1700,6 +1722,11 @@ QString traeQuienesVuelven(db::Consulta &q, const QString &mes, const RPeriodo &
         QStringList &lista = traer.contains(rut) ? traidos : estaban;
         if (!lista.contains(nombre))
             lista << nombre;
+        if (reemplazados.contains(rut))
+            antiguos << QStringLiteral(" El registro de %1 que %2 tenía, de su empleo anterior, retirado el %3, quedó "
+                                       "reemplazado por el de %4.")
+                            .arg(nombre, MesDeAno(rehechas.trabajo.AnoNum, rehechas.trabajo.MesNum),
+                                 yaEstan.value(rut).toString(QStringLiteral("dd/MM/yyyy")), MesDeAno(p.AnoNum, p.MesNum));
     }
     q.cierra();
     const QString elMes = QStringLiteral("el mes de ") + MesDeAno(p.AnoNum, p.MesNum);
@@ -1725,6 +1752,7 @@ QString traeQuienesVuelven(db::Consulta &q, const QString &mes, const RPeriodo &
                                 "liquidaciones, ni en el libro ni en Previred: lo que corresponda pagar%2 por esos meses se "
                                 "paga en el mes actual.")
                      .arg(enumera(cerrados), le);
+        t += antiguos.join(QString());
         textos << t;
     }
     if (!estaban.isEmpty())

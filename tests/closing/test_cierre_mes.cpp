@@ -876,16 +876,20 @@ void TestCierreMes::cuotasDescontadasUnaVez_data()
         << "12/2026=90000 01/2027=0 02/2027=0" << 0LL << 90000LL;
     // Settled on 30/11/2026 in November reopened from January: January's
     // record keeps him, retired on that date. Hired again on 01/12/2026 in
-    // December reopened, with a loan from December: January, which holds
-    // him retired, pays none of it, and the way back is refused until the
-    // loan ends in December.
+    // December reopened, with a loan from December: the way back replaces
+    // January's record of the settled employment by the re-hire's, so
+    // January and February pay him and deduct 02/3 and 03/3. January kept
+    // the retired record, which paid none of the loan, and the way back
+    // was refused until the loan ended in December.
     QTest::newRow("préstamo de un reingreso que el mes actual tiene retirado")
         << 2026 << 11
         << QStringList{"cierra", "cierra", "reabre 11/2026", "muestra", "guarda", "vuelve", "reabre 12/2026",
-                       "reingreso 2026-12-01", "presta 90000 3 12/2026", "rechaza vuelve",
-                       "dice en Personal de enero de 2027, el mes actual, está retirado desde el 30/11/2026",
-                       "cambia 90000 1", "vuelve"}
-        << "11/2026=0 12/2026=90000" << 0LL << 90000LL;
+                       "reingreso 2026-12-01", "presta 90000 3 12/2026", "vuelve", "esta 01/2027 2026-12-01",
+                       "aviso pasó a Personal de enero de 2027, el mes actual",
+                       "aviso El registro de PEREZ SOTO JUAN (R.U.T. 01234567-8) que enero de 2027 tenía, de su empleo "
+                       "anterior, retirado el 30/11/2026, quedó reemplazado por el de diciembre de 2026.",
+                       "cierra", "cierra"}
+        << "11/2026=0 12/2026=30000 01/2027=30000 02/2027=30000" << 0LL << 90000LL;
     // 90,000 in 3: January deducts 30,000 and closes; in February 4
     // instalments: 01 stays paid, the 60,000 owed goes in 3 of 20,000 from
     // February. February deducts 20,000; the settlement takes March and
