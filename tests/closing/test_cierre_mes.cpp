@@ -75,6 +75,8 @@ private slots:
     void cuotaQueElMesYaNoDescuenta_data();
     void cuotaQueElMesYaNoDescuenta();
     void cierreOtraVezEnMuchosAnos();
+    void prestamosSinQuienLosTomeSeNombranHastaVeinte_data();
+    void prestamosSinQuienLosTomeSeNombranHastaVeinte();
     void ingresoCorregidoConMuchosAnos_data();
     void ingresoCorregidoConMuchosAnos();
     void finiquitoTrasIngresoCorregidoConMuchosAnos_data();
@@ -2206,6 +2208,54 @@ void TestCierreMes::cerradoOtraVezReescribeRegistroAnual()
             f << q.valor(i).toString();
         QCOMPARE(f.join('|'), QString("ROJAS DIAZ LUIS|250000|A|"));
     }
+}
+
+void TestCierreMes::prestamosSinQuienLosTomeSeNombranHastaVeinte_data()
+{
+    QTest::addColumn<int>("trabajadores");
+    QTest::addColumn<QString>("mas");   // the line after the twentieth loan; empty: none
+    QTest::newRow("veinte") << 20 << QString();
+    QTest::newRow("veintiuno") << 21 << QStringLiteral("Y 1 préstamo más en el mismo caso.");
+    QTest::newRow("veintitrés") << 23 << QStringLiteral("Y 3 préstamos más en el mismo caso.");
+}
+
+// December closed; January, the working month, no longer holds any of its
+// workers. Each gets a loan of 90,000 in 3 from 12/2026 in December
+// reopened: 02/3 and 03/3 fall in months that pay none of them, so the way
+// back is refused. The refusal names twenty loans at most, then how many
+// more are in the same case, and writes nothing.
+void TestCierreMes::prestamosSinQuienLosTomeSeNombranHastaVeinte()
+{
+    QFETCH(int, trabajadores);
+    QFETCH(QString, mas);
+    EntornoPrueba e;
+    QList<QVariantMap> personal;
+    for (int i = 0; i < trabajadores; ++i)
+        personal << empleado(QStringLiteral("%1-5").arg(10000000 + i), QStringLiteral("APELLIDO%1").arg(i, 2, 10, QLatin1Char('0')),
+                             "NOMBRE");
+    const Empresa emp = creaEmpresa(e, 2026, 12, personal);
+    estado::Periodo = cierre::EjecutaCierreMes("001", emp.periodo);
+    db::Consulta(CarpetaMes(), "delete from personal").ejecuta();
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2026, 12), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    for (int i = 0; i < trabajadores; ++i)
+        QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(QStringLiteral("%1-5").arg(10000000 + i), 90000, 3, 12, 2026)), 1);
+    QString rechazo;
+    try {
+        VuelveAlMesActual();
+    } catch (const db::ErrorBaseDatos &error) {
+        rechazo = error.texto;
+    }
+    QCOMPARE(estado::Periodo, emp.periodo);
+    QVERIFY2(rechazo.contains("El mes no fue cerrado."), qPrintable(rechazo));
+    const QStringList nombrados = rechazo.split(QRegularExpression("\\(R\\.U\\.T\\. 1000\\d{4}-5\\)")).mid(1);
+    QCOMPARE(nombrados.size(), std::min(trabajadores, 20));
+    QVERIFY2(rechazo.contains("APELLIDO00") && rechazo.contains("APELLIDO19") && !rechazo.contains("APELLIDO20"),
+             qPrintable(rechazo));
+    QCOMPARE(rechazo.contains(mas), true);
+    QCOMPARE(rechazo.contains("más en el mismo caso"), !mas.isEmpty());
+    QVERIFY(!EmpresaCfg(emp.carpeta).cierresMes(2026, 12));
 }
 
 // A way back whose writes outgrow the memory SQLite gives them (a company
