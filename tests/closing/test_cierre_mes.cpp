@@ -13,6 +13,7 @@
 #include "movements/movimientos_mes.h"
 #include "movements/prestamos.h"
 #include "core/configuracion.h"
+#include "core/escrituras_pendientes.h"
 #include "platform/ini/archivo_ini.h"
 #include "core/mes_abierto.h"
 #include "core/periodo_trabajo.h"
@@ -79,6 +80,7 @@ private slots:
     void prestamosSinQuienLosTomeSeNombranHastaVeinte();
     void ingresoCorregidoConMuchosAnos_data();
     void ingresoCorregidoConMuchosAnos();
+    void ingresoEnPasosQueNoLlegaSeCompletaAlIniciar();
     void finiquitoTrasIngresoCorregidoConMuchosAnos_data();
     void finiquitoTrasIngresoCorregidoConMuchosAnos();
     void cambioQueElAnoNuevoYaTocoSeRechaza_data();
@@ -1912,6 +1914,51 @@ void TestCierreMes::ingresoCorregidoConMuchosAnos()
     QVERIFY2(r.grabado && r.falloPosteriores.isEmpty(), qPrintable(r.mensaje + r.falloPosteriores));
     QCOMPARE(valor(emp.mes, "select PER_FECING from personal").toString(), QStringLiteral("2010-06-15"));
     QCOMPARE(empleos(), QStringList(antes.size(), QStringLiteral("2010-06-15")));
+    QVERIFY(!QFileInfo::exists(emp.carpeta + QStringLiteral("/FiniquitoPendiente.json")));
+}
+
+// The same correction with fourteen later years while another workstation
+// writes in 2028, one of the years taken in steps: the save stands and
+// says the later years will be finished at the next start; the years up
+// to 2027 hold the new date, those from 2028 the old one, and the list
+// stays. The start finishes it once 2028 is free.
+void TestCierreMes::ingresoEnPasosQueNoLlegaSeCompletaAlIniciar()
+{
+    EntornoPrueba e;
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
+    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
+    anosCerradosHasta(emp, 2029);
+    GuardaMesRetorno();
+    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
+    estado::Periodo = emp.periodo;
+    const auto empleos = [&] {
+        QStringList r;
+        for (int a = 2016; a <= 2030; ++a)
+            r << valor(emp.carpeta + QStringLiteral("/Periodo%1").arg(a), "select PRE_INGRESO from PRESTAMO").toString();
+        return r;
+    };
+    sqlite3 *otro = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(db::archivoBase(emp.carpeta + "/Periodo2028")).constData(), &otro), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    personal::ResultadoGrabacion r;
+    {
+        const db::EsperaBreve breve(50);
+        r = perezEnEditor(QStringLiteral("15/06/2010"), QString(), QStringLiteral("300.000"));
+    }
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    QVERIFY2(r.grabado, qPrintable(r.mensaje));
+    QVERIFY2(r.falloPosteriores.startsWith("La fecha de ingreso quedó grabada, pero no llegó a los préstamos de todos los "
+                                           "años posteriores: ")
+                 && r.falloPosteriores.endsWith(" Se completará al iniciar el programa otra vez."),
+             qPrintable(r.falloPosteriores));
+    QCOMPARE(empleos(), QStringList(12, QStringLiteral("2010-06-15")) + QStringList(3, QStringLiteral("2000-01-01")));
+    QVERIFY(QFileInfo::exists(emp.carpeta + QStringLiteral("/FiniquitoPendiente.json")));
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    QCOMPARE(pendientes::CompletaEmpresas(), QStringList());
+    QCOMPARE(empleos(), QStringList(15, QStringLiteral("2010-06-15")));
     QVERIFY(!QFileInfo::exists(emp.carpeta + QStringLiteral("/FiniquitoPendiente.json")));
 }
 
