@@ -256,6 +256,33 @@ inline void anosCerradosHasta(const Empresa &emp, int hasta)
     estado::Periodo = RPeriodo::de(hasta + 1, 1);
 }
 
+// Company 001 of PEREZ (01234567-8) with 90,000 in 3 from 12/2016, every
+// month up to December `hasta` closed (anosCerradosHasta), and December
+// 2016 reopened from January `hasta` + 1: the working month.
+inline Empresa prestamoDe2016Reabierto(EntornoPrueba &e, int hasta)
+{
+    const QString rut = QStringLiteral("01234567-8");
+    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, QStringLiteral("PEREZ"), QStringLiteral("JUAN"))});
+    if (GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)) != 1)
+        qFatal("no se grabó el préstamo");
+    anosCerradosHasta(emp, hasta);
+    GuardaMesRetorno();
+    if (ReabreMes(2016, 12) != ResultadoReapertura::Reabierto)
+        qFatal("no se reabrió diciembre de 2016");
+    estado::Periodo = emp.periodo;
+    return emp;
+}
+
+// The hire date loan 1 records in each year's ledger of company folder
+// `empresa`, from `desde` to `hasta`.
+inline QStringList ingresosDelPrestamo(const QString &empresa, int desde, int hasta)
+{
+    QStringList r;
+    for (int a = desde; a <= hasta; ++a)
+        r << valor(empresa + QStringLiteral("/Periodo%1").arg(a), QStringLiteral("select PRE_INGRESO from PRESTAMO")).toString();
+    return r;
+}
+
 // The ledgers of anosCerradosHasta(December 2016, 2030) once December 2016,
 // reopened and given the hire date 01/01/2017, is closed again: its pay no
 // longer deducts 01/3, which is owed in January 2031, the first month a pay

@@ -1863,12 +1863,7 @@ void TestCierreMes::cierreOtraVezEnMuchosAnos()
 {
     EntornoPrueba e;
     const QString rut = QStringLiteral("01234567-8");
-    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
-    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
-    anosCerradosHasta(emp, 2030);
-    GuardaMesRetorno();
-    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
-    estado::Periodo = emp.periodo;
+    const Empresa emp = prestamoDe2016Reabierto(e, 2030);
     db::Consulta(emp.mes, "update personal set PER_FECING = '2017-01-01'").ejecuta();
     VuelveAlMesActual();
     QCOMPARE(estado::Periodo, RPeriodo::de(2031, 1));
@@ -1895,19 +1890,8 @@ void TestCierreMes::ingresoCorregidoConMuchosAnos()
 {
     QFETCH(int, hasta);
     EntornoPrueba e;
-    const QString rut = QStringLiteral("01234567-8");
-    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
-    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
-    anosCerradosHasta(emp, hasta);
-    GuardaMesRetorno();
-    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
-    estado::Periodo = emp.periodo;
-    const auto empleos = [&] {
-        QStringList r;
-        for (int a = 2016; a <= hasta + 1; ++a)
-            r << valor(emp.carpeta + QStringLiteral("/Periodo%1").arg(a), "select PRE_INGRESO from PRESTAMO").toString();
-        return r;
-    };
+    const Empresa emp = prestamoDe2016Reabierto(e, hasta);
+    const auto empleos = [&] { return ingresosDelPrestamo(emp.carpeta, 2016, hasta + 1); };
     const QStringList antes = empleos();
     QCOMPARE(antes, QStringList(hasta + 2 - 2016, QStringLiteral("2000-01-01")));
     const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("15/06/2010"), QString(), QStringLiteral("300.000"));
@@ -1925,19 +1909,8 @@ void TestCierreMes::ingresoCorregidoConMuchosAnos()
 void TestCierreMes::ingresoEnPasosQueNoLlegaSeCompletaAlIniciar()
 {
     EntornoPrueba e;
-    const QString rut = QStringLiteral("01234567-8");
-    const Empresa emp = creaEmpresa(e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
-    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
-    anosCerradosHasta(emp, 2029);
-    GuardaMesRetorno();
-    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
-    estado::Periodo = emp.periodo;
-    const auto empleos = [&] {
-        QStringList r;
-        for (int a = 2016; a <= 2030; ++a)
-            r << valor(emp.carpeta + QStringLiteral("/Periodo%1").arg(a), "select PRE_INGRESO from PRESTAMO").toString();
-        return r;
-    };
+    const Empresa emp = prestamoDe2016Reabierto(e, 2029);
+    const auto empleos = [&] { return ingresosDelPrestamo(emp.carpeta, 2016, 2030); };
     sqlite3 *otro = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(db::archivoBase(emp.carpeta + "/Periodo2028")).constData(), &otro), SQLITE_OK);
     QCOMPARE(sqlite3_exec(otro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);

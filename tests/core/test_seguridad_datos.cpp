@@ -2939,21 +2939,14 @@ void TestSeguridadDatos::cierreOtraVezEnMuchosAnosMatado()
 void TestSeguridadDatos::ingresoEnMuchosAnosMatado()
 {
     using namespace prueba_cierre;
-    const QString rut = QStringLiteral("01234567-8");
-    const Empresa emp = creaEmpresa(*m_e, 2016, 12, {empleado(rut, "PEREZ", "JUAN")});
-    QCOMPARE(GuardaPrestamo(emp.anio, prestamoDesde(rut, 90000, 3, 12, 2016)), 1);
-    anosCerradosHasta(emp, 2030);
-    estado::Periodo = RPeriodo::de(2031, 1);
-    GuardaMesRetorno();
-    QCOMPARE(ReabreMes(2016, 12), ResultadoReapertura::Reabierto);
+    prestamoDe2016Reabierto(*m_e, 2030);
     estado::CodEmpresa.clear();
     db::cierraConexiones();
     const QString base = QDir(m_e->carpeta()).absolutePath();
     const auto estadoDatos = [&](const QString &carpeta) {
         const QString empresa = carpeta + "/Empresa001";
-        QStringList r{valor(empresa + "/Periodo2016/Mes12", "select PER_FECING from personal").toString()};
-        for (int a = 2016; a <= 2031; ++a)
-            r << valor(empresa + QStringLiteral("/Periodo%1").arg(a), "select PRE_INGRESO from PRESTAMO").toString();
+        const QStringList r = QStringList{valor(empresa + "/Periodo2016/Mes12", "select PER_FECING from personal").toString()}
+                              + ingresosDelPrestamo(empresa, 2016, 2031);
         db::cierraConexiones();
         return r.join(' ');
     };
