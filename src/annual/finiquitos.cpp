@@ -1053,20 +1053,21 @@ void recalculaRegistrosAnuales(const QString &carpeta, const QString &esquema, c
         std::optional<cierre::RegistroAnual> ra;
         QString nombre;
         const QString carpetaMes = carpetaMesDe(codigo, m.AnoNum, m.MesNum);
-        const nomina::DatosMes datos = nomina::CargaDatosMes(
-            {estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, m.AnoNum), carpetaMes}, m, true, true);
-        if (const nomina::Empleado *e = datos.Busca(rut)) {
-            try {
+        // The month's data too: a parameter it lacks is no pay to compute.
+        try {
+            const nomina::DatosMes datos = nomina::CargaDatosMes(
+                {estado::CarpetaDatos, carpetaEmpresaDe(codigo), carpetaAnoDe(codigo, m.AnoNum), carpetaMes}, m, true, true);
+            if (const nomina::Empleado *e = datos.Busca(rut)) {
                 if (const auto pago = pagoConRetiro(datos, *e, retiro)) {
                     ra = cierre::MontosRegistroAnual(*pago);
                     nombre = (e->PER_APEPAT + QLatin1Char(' ') + e->PER_APEMAT + QLatin1Char(' ') + e->PER_NOMBRE).left(40);
                 }
-            } catch (const nomina::ErrorCalculoPago &e) {
-                // Told as a failed write: nothing of it is kept.
-                throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 para su "
-                                                        "registro anual: %2")
-                                             .arg(MesDeAno(m.AnoNum, m.MesNum), e.texto));
             }
+        } catch (const nomina::ErrorCalculoPago &e) {
+            // Told as a failed write: nothing of it is kept.
+            throw db::ErrorBaseDatos(QStringLiteral("No se pudo calcular la remuneración de %1 para su "
+                                                    "registro anual: %2")
+                                         .arg(MesDeAno(m.AnoNum, m.MesNum), e.texto));
         }
         const QJsonArray actuales = filasAnuales(carpeta, esquema, rut, m.Mes);
         // A month that pays him as its closing counted keeps its row, with

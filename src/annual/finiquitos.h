@@ -279,6 +279,15 @@ public:
     using db::ErrorBaseDatos::ErrorBaseDatos;
 };
 
+// A hire date corrected in a reopened month, for the later years' copies of
+// the ledger its save could not attach (ConfirmaConRetiro).
+struct IngresoEnCopias {
+    QString rut;
+    QDate antes;
+    QDate nuevo;
+    QList<int> anos;
+};
+
 // Confirms `t`, the open transaction that changed the retirement date of
 // `rutMes` in the working month (the active company's) from `anterior` to
 // `nuevo` (invalid: none). In a month reopened for changes the new date
@@ -297,12 +306,6 @@ public:
 // rest (`ingreso.anos`), each in a step of the same list: the loans of
 // `ingreso.rut` recorded for the employment hired on `ingreso.antes` are
 // recorded for `ingreso.nuevo`, as `t` did in the ledgers it attached.
-struct IngresoEnCopias {
-    QString rut;
-    QDate antes;
-    QDate nuevo;
-    QList<int> anos;
-};
 QString ConfirmaConRetiro(TransaccionMesAbierto &t, const QString &rutMes, const QString &rutPosterior, const QDate &anterior,
                           const QDate &nuevo, const IngresoEnCopias &ingreso = {});
 

@@ -81,6 +81,7 @@ private slots:
     void ingresoCorregidoConMuchosAnos_data();
     void ingresoCorregidoConMuchosAnos();
     void ingresoEnPasosQueNoLlegaSeCompletaAlIniciar();
+    void retiroConMesPosteriorSinParametros();
     void finiquitoTrasIngresoCorregidoConMuchosAnos_data();
     void finiquitoTrasIngresoCorregidoConMuchosAnos();
     void cambioQueElAnoNuevoYaTocoSeRechaza_data();
@@ -1933,6 +1934,33 @@ void TestCierreMes::ingresoEnPasosQueNoLlegaSeCompletaAlIniciar()
     QCOMPARE(pendientes::CompletaEmpresas(), QStringList());
     QCOMPARE(empleos(), QStringList(15, QStringLiteral("2010-06-15")));
     QVERIFY(!QFileInfo::exists(emp.carpeta + QStringLiteral("/FiniquitoPendiente.json")));
+}
+
+// A retirement date set in December 2016 reopened writes January 2017's
+// annual row from its pay. January, recorded closed without the values its
+// closing writes (its UTM), has no pay to compute: the date stands in
+// December, the save says what did not reach the later months and that the
+// start will finish it, and it does once January has its values. It used
+// to leave the save with an error no one caught.
+void TestCierreMes::retiroConMesPosteriorSinParametros()
+{
+    EntornoPrueba e;
+    const Empresa emp = prestamoDe2016Reabierto(e, 2017);
+    const personal::ResultadoGrabacion r = perezEnEditor(QStringLiteral("01/01/2000"), QStringLiteral("31/12/2016"),
+                                                         QStringLiteral("300.000"));
+    QVERIFY2(r.grabado, qPrintable(r.mensaje));
+    QVERIFY2(r.falloPosteriores.startsWith("La fecha de retiro quedó grabada, pero no llegó a todos los meses posteriores: ")
+                 && r.falloPosteriores.contains("No se pudo calcular la remuneración de enero de 2017 para su registro anual")
+                 && r.falloPosteriores.endsWith(" Se completará al iniciar el programa otra vez."),
+             qPrintable(r.falloPosteriores));
+    QCOMPARE(valor(emp.mes, "select PER_FECRET from personal").toString(), QStringLiteral("2016-12-31"));
+    QVERIFY(QFileInfo::exists(emp.carpeta + QStringLiteral("/FiniquitoPendiente.json")));
+    db::Consulta(emp.carpeta + "/Periodo2017/Mes01", "update fijos set UTM1 = UTM, SUELM1 = SUL_MINIMO").ejecuta();
+    estado::CodEmpresa.clear();
+    db::cierraConexiones();
+    QCOMPARE(pendientes::CompletaEmpresas(), QStringList());
+    QVERIFY(!QFileInfo::exists(emp.carpeta + QStringLiteral("/FiniquitoPendiente.json")));
+    QCOMPARE(valor(emp.carpeta + "/Periodo2017/Mes01", "select PER_FECRET from personal").toString(), QStringLiteral("2016-12-31"));
 }
 
 void TestCierreMes::finiquitoTrasIngresoCorregidoConMuchosAnos_data()

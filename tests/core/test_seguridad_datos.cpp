@@ -923,13 +923,16 @@ int hijo(const QStringList &args)
             return prueba_cierre::retiroEnEditor(operacion == QLatin1String("retiro-fija") ? QStringLiteral("30/11/2026") : QString())
                 ? 0
                 : 1;
-        } else if (operacion == QLatin1String("ingreso-anos")) {
+        } else if (operacion.startsWith(QLatin1String("ingreso-anos"))) {
             // December 2016 reopened from January 2031: his hire date
-            // corrected to 15/06/2010 in the employee editor.
+            // corrected to 15/06/2010 in the employee editor ("-retiro":
+            // and his retirement date set to 31/12/2016 in the same save).
             estado::CodEmpresa = QStringLiteral("001");
             estado::Periodo = RPeriodo::de(2016, 12);
-            const personal::ResultadoGrabacion r =
-                prueba_cierre::perezEnEditor(QStringLiteral("15/06/2010"), QString(), QStringLiteral("300.000"));
+            const personal::ResultadoGrabacion r = prueba_cierre::perezEnEditor(
+                QStringLiteral("15/06/2010"),
+                operacion.endsWith(QLatin1String("-retiro")) ? QStringLiteral("31/12/2016") : QString(),
+                QStringLiteral("300.000"));
             return r.grabado && r.falloPosteriores.isEmpty() ? 0 : 1;
         } else if (operacion.startsWith(QLatin1String("finiquito-"))) {
             // November 2026 reopened from January 2027: the settlement of
@@ -1449,6 +1452,7 @@ private slots:
     void parametrosCambiadosMientrasSeEditan();
     void reaperturaMatadaEnCadaPaso_data();
     void reaperturaMatadaEnCadaPaso();
+    void ingresoEnMuchosAnosMatado_data();
     void ingresoEnMuchosAnosMatado();
     void finiquitoMatadoEnCadaPaso_data();
     void finiquitoMatadoEnCadaPaso();
@@ -2930,35 +2934,58 @@ void TestSeguridadDatos::cierreOtraVezEnMuchosAnosMatado()
     }
 }
 
+void TestSeguridadDatos::ingresoEnMuchosAnosMatado_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<int>("pasos");
+    QTest::addColumn<QString>("despues");   // the retirement dates of December 2016 and January 2017, then the hire dates
+    const QString ingresos = QStringLiteral("2010-06-15") + QStringLiteral(" 2010-06-15").repeated(16);
+    // The month's check, the editor's, the list written; its commit; then
+    // eight later years, one a step.
+    QTest::newRow("fecha de ingreso") << "ingreso-anos" << 12 << QStringLiteral("  ") + ingresos;
+    // The retirement date too: January 2017 and December's annual rows
+    // first, then the same eight years.
+    QTest::newRow("fechas de ingreso y de retiro") << "ingreso-anos-retiro" << 14
+                                                  << QStringLiteral("2016-12-31 2016-12-31 ") + ingresos;
+}
+
 // December 2016 reopened from January 2031: the hire date corrected there
 // reaches the loan's employment in the fifteen later years' copies of the
 // ledger, seven of them beside the save's own commit and the rest one by one
-// after it, from the list the start finishes. Killed at each step and
-// started again, every year's ledger and the month records are all as
-// before or all as after, and no list is left.
+// after it, from the list the start finishes (after the later months a
+// retirement date saved with it reaches). Killed at each step and started
+// again, every year's ledger and the month records are all as before or all
+// as after, and no list is left.
 void TestSeguridadDatos::ingresoEnMuchosAnosMatado()
 {
     using namespace prueba_cierre;
-    prestamoDe2016Reabierto(*m_e, 2030);
+    QFETCH(QString, operacion);
+    QFETCH(int, pasos);
+    QFETCH(QString, despues);
+    const Empresa emp = prestamoDe2016Reabierto(*m_e, 2030);
+    // January 2017's own values, as its closing writes them: the retirement
+    // date writes its annual row from its pay.
+    db::Consulta(emp.carpeta + "/Periodo2017/Mes01", "update fijos set UTM1 = UTM, SUELM1 = SUL_MINIMO").ejecuta();
     estado::CodEmpresa.clear();
     db::cierraConexiones();
     const QString base = QDir(m_e->carpeta()).absolutePath();
     const auto estadoDatos = [&](const QString &carpeta) {
         const QString empresa = carpeta + "/Empresa001";
-        const QStringList r = QStringList{valor(empresa + "/Periodo2016/Mes12", "select PER_FECING from personal").toString()}
-                              + ingresosDelPrestamo(empresa, 2016, 2031);
+        QStringList r;
+        for (const char *mes : {"/Periodo2016/Mes12", "/Periodo2017/Mes01"})
+            r << valor(empresa + mes, "select PER_FECRET from personal").toString();
+        r << valor(empresa + "/Periodo2016/Mes12", "select PER_FECING from personal").toString()
+          << ingresosDelPrestamo(empresa, 2016, 2031);
         db::cierraConexiones();
         return r.join(' ');
     };
     const QString antes = estadoDatos(base);
     QTemporaryDir copias;
-    QString despues;
-    // The month's check, the editor's, the list written: all as before.
-    // From its commit on, all as after: eight later years follow it, one a
-    // step.
-    antesODespuesEnCadaPaso(base, copias, QStringLiteral("ingreso-anos"), 12, 3, QStringLiteral("FiniquitoPendiente.json"),
-                            estadoDatos, antes, despues);
-    QCOMPARE(despues, QStringLiteral("2010-06-15") + QStringLiteral(" 2010-06-15").repeated(16));
+    QString dejado;
+    // Up to the list written, all as before; from the commit on, all as after.
+    antesODespuesEnCadaPaso(base, copias, operacion, pasos, 3, QStringLiteral("FiniquitoPendiente.json"), estadoDatos, antes,
+                            dejado);
+    QCOMPARE(dejado, despues);
 }
 
 void TestSeguridadDatos::vueltaMientrasSeCierraElSiguiente_data()
