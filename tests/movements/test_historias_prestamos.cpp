@@ -32,7 +32,8 @@
 // then too; the history's line 0 tells it). A month reopened in its first
 // years has eight, nine or ten later years, whose copies of the ledger one
 // loan write reaches in one transaction up to eight of them and is refused
-// in words beyond, and which the way back writes in steps; the reopening
+// in words beyond, and which the way back and a hire date corrected there
+// write in steps; the reopening
 // draws such a month half the time. Such a history takes some 20 seconds.
 //
 // CI runs two histories of 40 steps (seeds 1 and 2). Outside it:
